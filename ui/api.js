@@ -1,0 +1,1 @@
+// The service client: request envelope and transport, provider resolution, endpoints.

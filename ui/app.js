@@ -1,0 +1,1 @@
+// The application module: state, display formats, layout, router, screens and start-up.

@@ -1,0 +1,1 @@
+// The demo provider: answers every route of the service API inside the page.
