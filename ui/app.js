@@ -9,20 +9,11 @@ import { ApiError } from './api.js';
 // ═══════════════════════════════════════════════════════════════════════════════
 
 /**
- * @typedef {object} Provider
- * @property {string} code
- * @property {string} name
- * @property {string | null} logoUrl
- * @property {string} [color]
- * @property {string | null} phone
- * @property {string | null} email
- * @property {string | null} tagline
- *
+ * @typedef {import('./api.js').Provider} Provider
+ * @typedef {import('./api.js').PortalConfig} PortalConfig
+ * @typedef {import('./api.js').Credentials} Credentials
  * @typedef {{token: string, username: string, fullName: string}} HomeSession
  * @typedef {{token: string, phone: string}} WifiSession
- * @typedef {{features?: Record<string, boolean>, supportPhone?: string | null,
- *   supportEmail?: string | null}} PortalConfig
- * @typedef {{token?: string, tenant?: string}} Credentials
  *
  * @typedef {object} Store
  * @property {(key: string) => any} get
@@ -222,7 +213,10 @@ export class Markup {
  * @typedef {Markup | string | number | boolean | null | undefined | Interpolation[]} Interpolation
  */
 
-/** @param {Interpolation} value */
+/**
+ * @param {Interpolation} value
+ * @returns {string}
+ */
 function interpolate(value) {
   if (value instanceof Markup) return value.text;
   if (Array.isArray(value)) return value.map(interpolate).join('');

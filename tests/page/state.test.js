@@ -1,0 +1,156 @@
+import { test, beforeEach } from 'node:test';
+import assert from 'node:assert/strict';
+import { MemoryStorage, installLocalStorage } from './support/memory-storage.js';
+import * as app from '../../ui/app.js';
+
+const ACME = { code: 'ACME', name: 'Acme Fibre', logoUrl: null, color: '#22C55E', phone: null, email: null, tagline: null };
+const OTHER = { ...ACME, code: 'OTHER', name: 'Other Net' };
+const HOME = { token: 'home-token', username: '0002', fullName: 'Jane Mwikali' };
+const WIFI = { token: 'wifi-token', phone: '0712345789' };
+const CONFIG = { features: { usage: true, router: true, support: false }, supportPhone: '0700 000 000' };
+
+/** @type {MemoryStorage} */
+let storage;
+
+/** Fills storage with the given items and loads them, as at start-up. */
+function startWith(items) {
+  storage = new MemoryStorage();
+  for (const [key, value] of Object.entries(items)) storage.setItem(`kiv.${key}`, JSON.stringify(value));
+  installLocalStorage(storage);
+  app.loadState();
+}
+
+const signedInEverywhere = () => startWith({ provider: ACME, home: HOME, wifi: WIFI, config: CONFIG });
+const current = () => ({
+  provider: app.provider,
+  homeSession: app.homeSession,
+  wifiSession: app.wifiSession,
+  config: app.config,
+});
+
+beforeEach(() => startWith({}));
+
+test('store keeps JSON under the kiv. prefix', () => {
+  const store = app.createStore(() => storage);
+  store.set('provider', ACME);
+  assert.deepEqual(storage.keys(), ['kiv.provider']);
+  assert.equal(storage.getItem('kiv.provider'), JSON.stringify(ACME));
+  assert.deepEqual(store.get('provider'), ACME);
+  store.del('provider');
+  assert.deepEqual(storage.keys(), []);
+  assert.equal(store.get('provider'), null);
+});
+
+test('store reads what it cannot use as absent and never fails', () => {
+  storage.setItem('kiv.home', '{not json');
+  storage.setItem('kiv.wifi', 'undefined');
+  storage.setItem('kiv.config', '');
+  const stores = {
+    'readable storage': app.createStore(() => storage),
+    'storage refusing every call': app.createStore(() => new MemoryStorage({ refuse: true })),
+    'storage that cannot even be reached': app.createStore(() => {
+      throw new DOMException('denied', 'SecurityError');
+    }),
+    'no storage at all': app.createStore(() => undefined),
+  };
+  for (const [label, store] of Object.entries(stores)) {
+    for (const key of ['home', 'wifi', 'config', 'missing']) assert.equal(store.get(key), null, `${label}: ${key}`);
+    assert.doesNotThrow(() => store.set('provider', ACME), label);
+    assert.doesNotThrow(() => store.del('provider'), label);
+  }
+  const circular = {};
+  circular.self = circular;
+  assert.doesNotThrow(() => app.createStore(() => storage).set('config', circular));
+});
+
+test('a first start has no provider, no sessions and no config', () => {
+  assert.deepEqual(current(), { provider: null, homeSession: null, wifiSession: null, config: null });
+});
+
+test('start-up loads the stored state and treats non-JSON items as absent', () => {
+  signedInEverywhere();
+  assert.deepEqual(current(), { provider: ACME, homeSession: HOME, wifiSession: WIFI, config: CONFIG });
+  storage.setItem('kiv.home', 'Jane');
+  app.loadState();
+  assert.equal(app.homeSession, null);
+  assert.deepEqual(app.provider, ACME);
+});
+
+test('a page without usable storage keeps working in memory', () => {
+  installLocalStorage(new MemoryStorage({ refuse: true }));
+  app.loadState();
+  app.providerSwitchOver(ACME);
+  app.startHomeSession(HOME);
+  assert.deepEqual(app.provider, ACME);
+  assert.deepEqual(app.hs(), { token: 'home-token', tenant: 'ACME' });
+});
+
+test('sign-ins keep only the session fields and store them', () => {
+  startWith({ provider: ACME });
+  app.startHomeSession({ ...HOME, tenantCode: 'ACME', companyName: 'Acme Fibre', expiresInDays: 30 });
+  app.startWifiSession({ ...WIFI, scope: 'hotspot', expiresInDays: 30 });
+  app.keepConfig(CONFIG);
+  assert.deepEqual(current(), { provider: ACME, homeSession: HOME, wifiSession: WIFI, config: CONFIG });
+  assert.equal(storage.getItem('kiv.home'), JSON.stringify(HOME));
+  assert.equal(storage.getItem('kiv.wifi'), JSON.stringify(WIFI));
+  assert.equal(storage.getItem('kiv.config'), JSON.stringify(CONFIG));
+});
+
+test('clearing rules end exactly the state they name, in memory and in storage', () => {
+  const rows = [
+    ['home sign-out', () => app.homeSignOut(), { provider: ACME, homeSession: null, wifiSession: WIFI, config: null }],
+    ['hotspot sign-out', () => app.hotspotSignOut(), { provider: ACME, homeSession: HOME, wifiSession: null, config: CONFIG }],
+    ['switch-over to another provider', () => app.providerSwitchOver(OTHER), { provider: OTHER, homeSession: null, wifiSession: null, config: null }],
+    ['switch-over to the same provider', () => app.providerSwitchOver(ACME), { provider: ACME, homeSession: null, wifiSession: null, config: null }],
+    ['provider reset', () => app.providerReset(), { provider: null, homeSession: null, wifiSession: null, config: null }],
+  ];
+  const keyOf = { provider: 'kiv.provider', homeSession: 'kiv.home', wifiSession: 'kiv.wifi', config: 'kiv.config' };
+  for (const [label, rule, expected] of rows) {
+    signedInEverywhere();
+    rule();
+    assert.deepEqual(current(), expected, label);
+    const stored = Object.entries(expected).filter(([, value]) => value !== null).map(([name]) => keyOf[name]);
+    assert.deepEqual(storage.keys(), stored.sort(), label);
+    app.loadState();
+    assert.deepEqual(current(), expected, `${label}, after a restart`);
+  }
+});
+
+test('credentials carry the session token and the provider code when they exist', () => {
+  assert.deepEqual([app.hs(), app.ws()], [{}, {}]);
+  startWith({ provider: ACME });
+  assert.deepEqual([app.hs(), app.ws()], [{ tenant: 'ACME' }, { tenant: 'ACME' }]);
+  signedInEverywhere();
+  assert.deepEqual(app.hs(), { token: 'home-token', tenant: 'ACME' });
+  assert.deepEqual(app.ws(), { token: 'wifi-token', tenant: 'ACME' });
+});
+
+test('feature switches read true only with a home session and a switch that is true', () => {
+  const rows = [
+    ['config without a session', { provider: ACME, config: CONFIG }, 'usage', false],
+    ['session without a config', { provider: ACME, home: HOME }, 'usage', false],
+    ['switch on', { provider: ACME, home: HOME, config: CONFIG }, 'usage', true],
+    ['switch off', { provider: ACME, home: HOME, config: CONFIG }, 'support', false],
+    ['switch missing', { provider: ACME, home: HOME, config: CONFIG }, 'payments', false],
+    ['truthy but not true', { provider: ACME, home: HOME, config: { features: { usage: 'yes' } } }, 'usage', false],
+    ['config without features', { provider: ACME, home: HOME, config: {} }, 'usage', false],
+    ['inherited name', { provider: ACME, home: HOME, config: CONFIG }, 'constructor', false],
+  ];
+  for (const [label, items, name, expected] of rows) {
+    startWith(items);
+    assert.equal(app.feature(name), expected, label);
+  }
+});
+
+test('the tab bar follows the home session and its switches', () => {
+  const ids = () => app.tabs().map((entry) => entry.id);
+  startWith({ provider: ACME, config: CONFIG });
+  assert.deepEqual(ids(), ['hotspot', 'help']);
+  startWith({ provider: ACME, home: HOME, config: CONFIG });
+  assert.deepEqual(ids(), ['home', 'usage', 'router', 'hotspot', 'help']);
+  startWith({ provider: ACME, home: HOME, config: { features: { router: true } } });
+  assert.deepEqual(ids(), ['home', 'router', 'hotspot', 'help']);
+  app.homeSignOut();
+  assert.deepEqual(ids(), ['hotspot', 'help']);
+  assert.deepEqual(app.tabs()[0], { id: 'hotspot', label: 'Hotspot', icon: 'wifi' });
+});
