@@ -1,0 +1,97 @@
+// Opens the page, served by the real development server under its real content
+// security policy, in headless Chromium with a given local storage.
+//
+//   const suite = await startSuite();            // once per test file (before)
+//   const { page, app } = await suite.open({ storage: { provider: ACME }, hash: '#/help' });
+//   await app.evaluate((app) => app.toast('Hi'));  // app: the page's own app.js module
+//   await suite.close();                          // after
+//
+// Every `open` gets a fresh browser context, so storage never leaks between tests.
+// Nothing leaves the machine: requests to other hosts are aborted (and recorded), and
+// "/api" requests are aborted unless the test answers them with `page.route`.
+
+import { chromium } from 'playwright-core';
+import { startDevServer } from './dev-server.js';
+
+const LAUNCH_OPTIONS = {
+  executablePath: '/usr/bin/chromium',
+  headless: true,
+  args: ['--no-sandbox', '--disable-gpu', '--disable-background-networking', '--disable-component-update'],
+};
+
+const LOOPBACK_HOSTS = new Set(['127.0.0.1', 'localhost', '[::1]']);
+
+/**
+ * @typedef {object} OpenOptions
+ * @property {Record<string, unknown>} [storage] items by short name ("provider", "home",
+ *   "wifi", "config"), stored as JSON under "kiv." before the page's script runs
+ * @property {string} [hash] the address's hash to open, e.g. "#/help"
+ * @property {boolean} [clock] install Playwright's fake clock before the page loads
+ *
+ * @typedef {object} OpenedApp
+ * @property {import('playwright-core').Page} page
+ * @property {import('playwright-core').JSHandle<any>} app the module namespace of app.js
+ * @property {import('playwright-core').JSHandle<any>} api the module namespace of api.js
+ * @property {string[]} outsideRequests addresses the page tried to reach off this machine
+ * @property {Error[]} pageErrors uncaught errors of the page
+ */
+
+/** Runs in the page before its own scripts; only the first document is seeded. */
+function seedStorage(/** @type {Record<string, unknown>} */ items) {
+  if (!location.protocol.startsWith('http') || sessionStorage.getItem('kivaro-test-seeded')) return;
+  sessionStorage.setItem('kivaro-test-seeded', '1');
+  for (const [key, value] of Object.entries(items)) localStorage.setItem(`kiv.${key}`, JSON.stringify(value));
+}
+
+export async function startSuite() {
+  const server = await startDevServer();
+  const browser = await chromium.launch(LAUNCH_OPTIONS);
+  const origin = server.origin;
+
+  return {
+    origin,
+
+    /**
+     * @param {OpenOptions} [options]
+     * @returns {Promise<OpenedApp>}
+     */
+    async open({ storage = {}, hash = '', clock = false } = {}) {
+      const context = await browser.newContext();
+      /** @type {string[]} */
+      const outsideRequests = [];
+      await context.route(
+        (url) => !LOOPBACK_HOSTS.has(url.hostname),
+        (route) => {
+          outsideRequests.push(route.request().url());
+          return route.abort();
+        },
+      );
+      await context.route(
+        (url) => url.origin === origin && url.pathname.startsWith('/api/'),
+        (route) => route.abort(),
+      );
+      await context.addInitScript(seedStorage, storage);
+      if (clock) await context.clock.install();
+      const page = await context.newPage();
+      page.setDefaultTimeout(5000);
+      /** @type {Error[]} */
+      const pageErrors = [];
+      page.on('pageerror', (error) => pageErrors.push(error));
+      await page.goto(`${origin}/${hash}`);
+      await page.waitForSelector('#app .screen');
+      const app = await page.evaluateHandle(() => import('/app.js'));
+      const api = await page.evaluateHandle(() => import('/api.js'));
+      return { page, app, api, outsideRequests, pageErrors };
+    },
+
+    async close() {
+      await browser.close();
+      await server.stop();
+    },
+  };
+}
+
+/** Lets the page finish what its promises and zero-delay timers have queued. */
+export async function settle(/** @type {import('playwright-core').Page} */ page) {
+  await page.evaluate(() => new Promise((resolve) => setTimeout(resolve, 20)));
+}
