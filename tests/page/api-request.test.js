@@ -65,7 +65,7 @@ describe('answers and the envelope', () => {
       body: json({ message: { code: 7 } }),
       error: { status: 400, message: DEFAULT, token: 'tok' },
     },
-    { name: '302 redirect', status: 302, body: '', error: { status: 302, message: DEFAULT, token: 'tok' } },
+    { name: '300, the first status past success', status: 300, body: '', error: { status: 300, message: DEFAULT, token: 'tok' } },
     { name: '199', status: 199, body: json({ data: 1 }), error: { status: 199, message: DEFAULT, token: 'tok' } },
   ];
 
