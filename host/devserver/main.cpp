@@ -1,8 +1,10 @@
 // kivaro-dev: serves the page to any browser on loopback, for development.
-// PORT chooses the port (8787 when unset).
+// PORT chooses the port (8787 when unset). kivaro-dev-test, a test build, reaches the
+// tests' loopback service instead of the real one.
 #include "dev_server.h"
 
 #include "kivaro/policy.h"
+#include "kivaro/relay_settings.h"
 
 #include <chrono>
 #include <csignal>
@@ -44,10 +46,11 @@ int main() {
     std::fprintf(stderr, "kivaro-dev: PORT must be a port number\n");
     return 2;
   }
+  kivaro::relay::Relay relay{kivaro::relay_settings()};
   auto started = kivaro::dev::DevServer::start(
       *port, kivaro::embedded_assets(), kivaro::content_security_policy(),
-      [](kivaro::relay::Request, kivaro::relay::Completion done) {
-        done(kivaro::relay::Error::network);
+      [&relay](kivaro::relay::Request request, kivaro::relay::Completion done) {
+        relay.call(std::move(request), std::move(done));
       });
   if (auto* failure = std::get_if<std::string>(&started)) {
     std::fprintf(stderr, "kivaro-dev: %s\n", failure->c_str());
