@@ -35,6 +35,8 @@ Application::~Application() = default;
 
 std::variant<std::unique_ptr<Application>, std::string>
 Application::build(const ApplicationContext& context, Bridge& bridge, ShellOptions options) {
+  // The desktop entry and the window manager know the program by its bundle identifier.
+  g_set_prgname(std::string{config::bundle_identifier}.c_str());
   if (gtk_init_check(nullptr, nullptr) == FALSE) {
     return std::string{"cannot open the display"};
   }
