@@ -44,9 +44,7 @@ const UNKNOWN_PROVIDER_MESSAGE =
 
 // Inside the native host the bridge is installed before any script runs, so one look
 // at start-up decides between the relay and the same-origin transport.
-const bridge = /** @type {Bridge | undefined} */ (
-  /** @type {{kivaroHost?: Bridge}} */ (globalThis).kivaroHost
-);
+const bridge = /** @type {{kivaroHost?: Bridge}} */ (globalThis).kivaroHost;
 
 export class ApiError extends Error {
   /**
