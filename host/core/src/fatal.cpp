@@ -1,0 +1,15 @@
+#include "kivaro/fatal.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace kivaro {
+
+void fatal_stop(std::string_view message) {
+  std::fwrite(message.data(), 1, message.size(), stderr);
+  std::fputc('\n', stderr);
+  std::fflush(stderr);
+  std::abort();
+}
+
+}  // namespace kivaro

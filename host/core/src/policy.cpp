@@ -1,0 +1,39 @@
+#include "kivaro/policy.h"
+
+#include "kivaro/config.h"
+
+#include <array>
+
+namespace kivaro {
+
+namespace {
+
+struct Directive {
+  std::string_view name;
+  std::string_view sources;
+};
+
+constexpr std::array fixed_directives{
+    Directive{"default-src", "'self'"},
+    Directive{"script-src", "'self'"},
+    Directive{"style-src", "'self' 'unsafe-inline'"},
+    Directive{"img-src", "'self' data: https:"},
+    Directive{"font-src", "'self'"},
+};
+
+}  // namespace
+
+std::string content_security_policy(std::optional<std::string_view> bridge_origin) {
+  std::string policy;
+  for (const auto& directive : fixed_directives) {
+    policy.append(directive.name).append(" ").append(directive.sources).append("; ");
+  }
+  policy.append("connect-src 'self'");
+  if (bridge_origin) {
+    policy.append(" ").append(*bridge_origin);
+  }
+  policy.append(" ").append(config::speed_test_origin);
+  return policy;
+}
+
+}  // namespace kivaro

@@ -1,0 +1,166 @@
+#include "dev_server.h"
+
+#include "kivaro/policy.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <iterator>
+#include <mutex>
+
+namespace kivaro::dev {
+namespace {
+
+struct Socket {
+  int descriptor = socket(AF_INET, SOCK_STREAM, 0);
+  Socket() = default;
+  Socket(const Socket&) = delete;
+  Socket& operator=(const Socket&) = delete;
+  ~Socket() { close(descriptor); }
+};
+
+// Sends one raw request and reads until the server closes the connection.
+std::string exchange(std::uint16_t port, const std::string& request) {
+  const Socket connection;
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(port);
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (connect(connection.descriptor, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    ADD_FAILURE() << "cannot connect";
+    return {};
+  }
+  EXPECT_EQ(send(connection.descriptor, request.data(), request.size(), 0),
+            static_cast<ssize_t>(request.size()));
+  std::string received;
+  char buffer[4096];
+  while (true) {
+    const ssize_t count = recv(connection.descriptor, buffer, sizeof buffer, 0);
+    if (count <= 0) {
+      return received;
+    }
+    received.append(buffer, static_cast<std::size_t>(count));
+  }
+}
+
+std::string header_block(const std::string& response) {
+  return response.substr(0, response.find("\r\n\r\n") + 2);
+}
+
+std::string body_of(const std::string& response) {
+  return response.substr(response.find("\r\n\r\n") + 4);
+}
+
+std::string page_file(const std::string& path) {
+  std::ifstream input{std::string{KIVARO_PAGE_FOLDER} + path, std::ios::binary};
+  return {std::istreambuf_iterator<char>{input}, std::istreambuf_iterator<char>{}};
+}
+
+class DevServerTest : public testing::Test {
+protected:
+  void SetUp() override {
+    auto started = DevServer::start(0, embedded_assets(), content_security_policy(),
+                                    [this](relay::Request request, relay::Completion done) {
+                                      const std::scoped_lock lock{mutex};
+                                      forwarded.push_back(std::move(request));
+                                      outcome(std::move(done));
+                                    });
+    ASSERT_TRUE(std::holds_alternative<std::unique_ptr<DevServer>>(started));
+    server = std::move(std::get<std::unique_ptr<DevServer>>(started));
+    ASSERT_NE(server->port(), 0);
+  }
+
+  std::string get(const std::string& target) {
+    return exchange(server->port(), "GET " + target +
+                                        " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+  }
+
+  std::mutex mutex;
+  std::vector<relay::Request> forwarded;
+  std::function<void(relay::Completion)> outcome = [](relay::Completion done) {
+    done(relay::Response{.status = 200, .body = "{}"});
+  };
+  std::unique_ptr<DevServer> server;
+};
+
+TEST_F(DevServerTest, AnswersEveryPathByTheLookupRules) {
+  const std::string policy_line =
+      "Content-Security-Policy: " + content_security_policy() + "\r\n";
+  const struct {
+    std::string target;
+    std::string type;
+    std::string file;
+    bool carries_policy;
+  } cases[] = {
+      {"/", "text/html", "/index.html", true},
+      {"/no-such-file.js", "text/html", "/index.html", true},
+      {"/index.html?from=test", "text/html", "/index.html", true},
+      {"/app.css", "text/css", "/app.css", false},
+      {"/app.js", "text/javascript", "/app.js", false},
+      {"/fonts/Inter.woff2", "font/woff2", "/fonts/Inter.woff2", false},
+      {"/api", "text/html", "/index.html", true},
+  };
+  for (const auto& entry : cases) {
+    const std::string response = get(entry.target);
+    EXPECT_TRUE(response.starts_with("HTTP/1.1 200 OK\r\n")) << entry.target;
+    const std::string headers = header_block(response);
+    EXPECT_NE(headers.find("Content-Type: " + entry.type + "\r\n"), std::string::npos)
+        << entry.target;
+    EXPECT_EQ(headers.find(policy_line) != std::string::npos, entry.carries_policy)
+        << entry.target;
+    EXPECT_EQ(body_of(response), page_file(entry.file)) << entry.target;
+  }
+  EXPECT_TRUE(forwarded.empty());
+}
+
+TEST_F(DevServerTest, ForwardsTheServicePathMethodHeadersAndBody) {
+  outcome = [](relay::Completion done) {
+    done(relay::Response{.status = 404, .body = R"({"success":false})"});
+  };
+  const std::string body = R"({"phone":"254700000000"})";
+  const std::string response = exchange(
+      server->port(), "POST /api/api/portal/pay?x=a%20b HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                      "Authorization: Bearer t\r\nContent-Type: application/json\r\n"
+                      "Content-Length: " +
+                          std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+  EXPECT_TRUE(response.starts_with("HTTP/1.1 404 ")) << response;
+  EXPECT_EQ(body_of(response), R"({"success":false})");
+
+  ASSERT_EQ(forwarded.size(), 1U);
+  const auto& request = forwarded.front();
+  EXPECT_EQ(request.method, "POST");
+  EXPECT_EQ(request.path, "/api/portal/pay?x=a%20b");
+  EXPECT_EQ(request.body, body);
+  const auto has_header = [&request](std::string_view name, std::string_view value) {
+    return std::any_of(request.headers.begin(), request.headers.end(), [&](const auto& header) {
+      return header.first == name && header.second == value;
+    });
+  };
+  EXPECT_TRUE(has_header("Authorization", "Bearer t"));
+  EXPECT_TRUE(has_header("Content-Type", "application/json"));
+}
+
+TEST_F(DevServerTest, ARequestWithoutABodyForwardsNone) {
+  get("/api/api/portal/me");
+  ASSERT_EQ(forwarded.size(), 1U);
+  EXPECT_EQ(forwarded.front().path, "/api/portal/me");
+  EXPECT_EQ(forwarded.front().method, "GET");
+  EXPECT_FALSE(forwarded.front().body.has_value());
+}
+
+TEST_F(DevServerTest, ARelayFailureDropsTheConnectionWithoutAnAnswer) {
+  for (const auto error : {relay::Error::bad_path, relay::Error::timeout, relay::Error::network}) {
+    outcome = [error](relay::Completion done) { done(error); };
+    EXPECT_EQ(get("/api/api/portal/me"), "");
+  }
+  outcome = [](relay::Completion) {};
+  EXPECT_EQ(get("/api/api/portal/me"), "");
+}
+
+}  // namespace
+}  // namespace kivaro::dev

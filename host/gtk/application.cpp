@@ -1,0 +1,114 @@
+#include "application.h"
+
+#include "asset_scheme.h"
+
+#include "kivaro/config.h"
+#include "kivaro/fatal.h"
+
+namespace kivaro::gtk {
+
+namespace {
+
+// The web view keeps the page's local storage here, so it survives restarts.
+std::string user_folder(const char* base) {
+  const std::string bundle{config::bundle_identifier};
+  const OwnedText folder{g_build_filename(base, bundle.c_str(), nullptr)};
+  return folder.get();
+}
+
+WebKitWebContext* web_context_with_data_folder() {
+  const std::string data = user_folder(g_get_user_data_dir());
+  const std::string cache = user_folder(g_get_user_cache_dir());
+  const ObjectHandle<WebKitWebsiteDataManager> data_manager{
+      WEBKIT_WEBSITE_DATA_MANAGER(g_object_new(WEBKIT_TYPE_WEBSITE_DATA_MANAGER,
+                                               "base-data-directory", data.c_str(),
+                                               "base-cache-directory", cache.c_str(), nullptr))};
+  return webkit_web_context_new_with_website_data_manager(data_manager.get());
+}
+
+}  // namespace
+
+Application::Application(const ApplicationContext& context, Bridge& bridge, ShellOptions options)
+    : context_(context), bridge_(bridge), options_(options) {}
+
+Application::~Application() = default;
+
+std::variant<std::unique_ptr<Application>, std::string>
+Application::build(const ApplicationContext& context, Bridge& bridge, ShellOptions options) {
+  // The desktop entry and the window manager know the program by its bundle identifier.
+  g_set_prgname(std::string{config::bundle_identifier}.c_str());
+  if (gtk_init_check(nullptr, nullptr) == FALSE) {
+    return std::string{"cannot open the display"};
+  }
+  std::unique_ptr<Application> built{new Application(context, bridge, options)};
+
+  // No single-instance rule: every start opens its own window.
+  const std::string identifier{config::bundle_identifier};
+  built->application_.reset(gtk_application_new(identifier.c_str(), G_APPLICATION_NON_UNIQUE));
+  if (!built->application_) {
+    return std::string{"cannot create the application"};
+  }
+  g_set_application_name(std::string{config::product_name}.c_str());
+
+  built->web_context_.reset(web_context_with_data_folder());
+  if (!built->web_context_) {
+    return std::string{"cannot create the web context"};
+  }
+  register_asset_scheme(built->web_context_.get(), context);
+
+  built->content_manager_.reset(webkit_user_content_manager_new());
+  bridge.install(built->content_manager_.get());
+
+  if (options.allow_automation) {
+    webkit_web_context_set_automation_allowed(built->web_context_.get(), TRUE);
+    g_signal_connect(built->web_context_.get(), "automation-started",
+                     G_CALLBACK(&Application::on_automation_started), built.get());
+  }
+  g_signal_connect(built->application_.get(), "activate", G_CALLBACK(&Application::on_activate),
+                   built.get());
+  return built;
+}
+
+int Application::run() { return g_application_run(G_APPLICATION(application_.get()), 0, nullptr); }
+
+void Application::on_activate(GtkApplication*, gpointer self) {
+  static_cast<Application*>(self)->open_window();
+}
+
+void Application::open_window() {
+  if (window_.window != nullptr) {
+    return;
+  }
+  auto opened = open_main_window(application_.get(), context_,
+                                 WebViewParts{
+                                     .web_context = web_context_.get(),
+                                     .content_manager = content_manager_.get(),
+                                     .controlled_by_automation = options_.allow_automation,
+                                 });
+  if (auto* failure = std::get_if<std::string>(&opened)) {
+    fatal_stop("Failed to setup app: " + *failure);
+  }
+  window_ = std::get<MainWindow>(opened);
+  bridge_.serve(window_.view);
+  if (options_.allow_automation) {
+    // A WebDriver session closes its window through the page.
+    g_signal_connect_swapped(window_.view, "close", G_CALLBACK(&gtk_window_close), window_.window);
+  }
+}
+
+void Application::on_automation_started(WebKitWebContext*, WebKitAutomationSession* session,
+                                        gpointer self) {
+  WebKitApplicationInfo* info = webkit_application_info_new();
+  webkit_application_info_set_name(info, std::string{config::package_name}.c_str());
+  webkit_application_info_set_version(info, 0, 1, 4);
+  webkit_automation_session_set_application_info(session, info);
+  webkit_application_info_unref(info);
+  g_signal_connect(session, "create-web-view", G_CALLBACK(&Application::on_automation_wants_view),
+                   self);
+}
+
+WebKitWebView* Application::on_automation_wants_view(WebKitAutomationSession*, gpointer self) {
+  return static_cast<Application*>(self)->window_.view;
+}
+
+}  // namespace kivaro::gtk

@@ -1,0 +1,49 @@
+// The built application: the web context with its data folder, the asset server and
+// the bridge, ready to open the window once the main loop runs.
+#pragma once
+
+#include "bridge.h"
+#include "gobject_handle.h"
+#include "main_window.h"
+#include "shell.h"
+
+#include "kivaro/application_context.h"
+
+#include <memory>
+#include <string>
+#include <variant>
+
+namespace kivaro::gtk {
+
+class Application {
+public:
+  // Creates no window yet.
+  static std::variant<std::unique_ptr<Application>, std::string>
+  build(const ApplicationContext& context, Bridge& bridge, ShellOptions options);
+
+  Application(const Application&) = delete;
+  Application& operator=(const Application&) = delete;
+  ~Application();
+
+  // Runs the main loop until the window is closed; returns the exit status.
+  int run();
+
+private:
+  Application(const ApplicationContext& context, Bridge& bridge, ShellOptions options);
+
+  static void on_activate(GtkApplication* application, gpointer self);
+  static void on_automation_started(WebKitWebContext* web_context,
+                                    WebKitAutomationSession* session, gpointer self);
+  static WebKitWebView* on_automation_wants_view(WebKitAutomationSession* session, gpointer self);
+  void open_window();
+
+  const ApplicationContext& context_;
+  Bridge& bridge_;
+  ShellOptions options_;
+  ObjectHandle<GtkApplication> application_;
+  ObjectHandle<WebKitWebContext> web_context_;
+  ObjectHandle<WebKitUserContentManager> content_manager_;
+  MainWindow window_;
+};
+
+}  // namespace kivaro::gtk

@@ -1,0 +1,151 @@
+#include "bridge.h"
+
+#include "bridge_script.h"
+#include "gobject_handle.h"
+#include "main_thread.h"
+#include "opener.h"
+#include "page_origin.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+
+namespace kivaro::gtk {
+
+namespace {
+
+constexpr std::string_view refused_call_message = "refused";
+constexpr std::string_view unreadable_message = "unreadable message";
+
+struct ScriptReplyUnref {
+  void operator()(WebKitScriptMessageReply* reply) const { webkit_script_message_reply_unref(reply); }
+};
+
+// The page's pending promise. Only the main thread may touch it.
+struct PageReply {
+  std::unique_ptr<WebKitScriptMessageReply, ScriptReplyUnref> reply;
+  ObjectHandle<JSCContext> context;
+
+  void resolve(const std::string& result_json) const {
+    const ObjectHandle<JSCValue> value{jsc_value_new_from_json(context.get(), result_json.c_str())};
+    if (!value) {
+      reject(std::string{unreadable_message});
+      return;
+    }
+    webkit_script_message_reply_return_value(reply.get(), value.get());
+  }
+
+  void resolve_empty() const {
+    const ObjectHandle<JSCValue> value{jsc_value_new_undefined(context.get())};
+    webkit_script_message_reply_return_value(reply.get(), value.get());
+  }
+
+  void reject(const std::string& message) const {
+    webkit_script_message_reply_return_error_message(reply.get(), message.c_str());
+  }
+};
+
+// Settles from any thread; the page's promise is always settled on the main thread.
+Reply reply_on_main_thread(std::unique_ptr<PageReply> page_reply) {
+  auto slot = std::make_shared<std::unique_ptr<PageReply>>(std::move(page_reply));
+  return Reply{
+      [slot](std::string result_json) {
+        on_main_thread([page = std::move(*slot), result = std::move(result_json)] {
+          page->resolve(result);
+        });
+      },
+      [slot](std::string message) {
+        on_main_thread([page = std::move(*slot), text = std::move(message)] {
+          page->reject(text);
+        });
+      }};
+}
+
+// The exact text of a string property, NUL characters included.
+std::optional<std::string> text_property(JSCValue* object, const char* name) {
+  const ObjectHandle<JSCValue> value{jsc_value_object_get_property(object, name)};
+  if (!value || jsc_value_is_string(value.get()) == FALSE) {
+    return std::nullopt;
+  }
+  const BytesHandle bytes{jsc_value_to_string_as_bytes(value.get())};
+  if (!bytes) {
+    return std::nullopt;
+  }
+  gsize size = 0;
+  const auto* data = static_cast<const char*>(g_bytes_get_data(bytes.get(), &size));
+  return std::string(data == nullptr ? "" : data, size);
+}
+
+}  // namespace
+
+Bridge::Bridge(const Commands& commands) : commands_(commands) {}
+
+void Bridge::install(WebKitUserContentManager* manager) {
+  const std::string source{bridge_script()};
+  WebKitUserScript* script = webkit_user_script_new(
+      source.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  webkit_user_content_manager_add_script(manager, script);
+  webkit_user_script_unref(script);
+
+  const std::string handler{bridge_handler_name};
+  webkit_user_content_manager_register_script_message_handler_with_reply(manager, handler.c_str(),
+                                                                          nullptr);
+  const std::string signal = "script-message-with-reply-received::" + handler;
+  g_signal_connect(manager, signal.c_str(), G_CALLBACK(&Bridge::on_message), this);
+}
+
+void Bridge::serve(WebKitWebView* view) { view_ = view; }
+
+gboolean Bridge::on_message(WebKitUserContentManager*, JSCValue* message,
+                            WebKitScriptMessageReply* reply, gpointer bridge) {
+  static_cast<Bridge*>(bridge)->receive(message, reply);
+  return TRUE;
+}
+
+void Bridge::receive(JSCValue* message, WebKitScriptMessageReply* reply) {
+  auto page_reply = std::make_unique<PageReply>(PageReply{
+      .reply = std::unique_ptr<WebKitScriptMessageReply, ScriptReplyUnref>{
+          webkit_script_message_reply_ref(reply)},
+      .context = ObjectHandle<JSCContext>{
+          static_cast<JSCContext*>(g_object_ref(jsc_value_get_context(message)))},
+  });
+
+  const char* shown = view_ == nullptr ? nullptr : webkit_web_view_get_uri(view_);
+  if (shown == nullptr || !is_page_address(shown)) {
+    page_reply->reject(std::string{refused_call_message});
+    return;
+  }
+  if (jsc_value_is_object(message) == FALSE) {
+    page_reply->reject(std::string{unreadable_message});
+    return;
+  }
+  const auto kind = text_property(message, "kind");
+  if (kind == "call") {
+    const auto command = text_property(message, "command");
+    const auto arguments = text_property(message, "arguments");
+    if (!command || !arguments) {
+      page_reply->reject(std::string{unreadable_message});
+      return;
+    }
+    commands_.call(*command, *arguments, reply_on_main_thread(std::move(page_reply)));
+    return;
+  }
+  if (kind == "open") {
+    const auto address = text_property(message, "address");
+    if (!address) {
+      page_reply->reject(std::string{unreadable_message});
+      return;
+    }
+    if (const auto failure = open_address(*address)) {
+      page_reply->reject(*failure);
+      return;
+    }
+    page_reply->resolve_empty();
+    return;
+  }
+  page_reply->reject(std::string{unreadable_message});
+}
+
+}  // namespace kivaro::gtk

@@ -1,0 +1,33 @@
+// The bridge between the page and the host: the bridge object in every document,
+// and the host's answers to its calls.
+#pragma once
+
+#include "kivaro/commands.h"
+
+#include <webkit2/webkit2.h>
+
+namespace kivaro::gtk {
+
+class Bridge {
+public:
+  explicit Bridge(const Commands& commands);
+  Bridge(const Bridge&) = delete;
+  Bridge& operator=(const Bridge&) = delete;
+
+  // Installs the bridge object and the link-click script for every document.
+  void install(WebKitUserContentManager* manager);
+
+  // The view whose page may call. A message does not say which document sent it,
+  // so calls are answered only while this view shows the page origin.
+  void serve(WebKitWebView* view);
+
+private:
+  static gboolean on_message(WebKitUserContentManager* manager, JSCValue* message,
+                             WebKitScriptMessageReply* reply, gpointer bridge);
+  void receive(JSCValue* message, WebKitScriptMessageReply* reply);
+
+  const Commands& commands_;
+  WebKitWebView* view_ = nullptr;
+};
+
+}  // namespace kivaro::gtk

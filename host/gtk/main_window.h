@@ -1,0 +1,30 @@
+// The one window, `main`, holding the web view that shows the page.
+#pragma once
+
+#include "kivaro/application_context.h"
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <string>
+#include <variant>
+
+namespace kivaro::gtk {
+
+struct MainWindow {
+  GtkWindow* window = nullptr;  // owned by the application while open
+  WebKitWebView* view = nullptr;  // owned by the window
+};
+
+struct WebViewParts {
+  WebKitWebContext* web_context = nullptr;
+  WebKitUserContentManager* content_manager = nullptr;
+  bool controlled_by_automation = false;
+};
+
+// Opens the window centred, at its inner size, and starts loading the start page.
+std::variant<MainWindow, std::string> open_main_window(GtkApplication* application,
+                                                       const ApplicationContext& context,
+                                                       const WebViewParts& parts);
+
+}  // namespace kivaro::gtk

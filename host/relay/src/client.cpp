@@ -1,0 +1,220 @@
+#include "client.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+
+namespace kivaro::relay {
+
+namespace {
+
+constexpr long connections_per_host = 6;
+
+[[noreturn]] void stop_for_http_client() {
+  std::fputs("http client\n", stderr);
+  std::abort();
+}
+
+void initialise_library_once() {
+  static const bool initialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+  if (!initialised) {
+    stop_for_http_client();
+  }
+}
+
+// Calls to one host share its connections, multiplexed, and even hundreds of calls at
+// once open no more than a handful.
+MultiHandle make_pool() {
+  MultiHandle multi(curl_multi_init());
+  if (!multi) {
+    return nullptr;
+  }
+  if (curl_multi_setopt(multi.get(), CURLMOPT_PIPELINING, CURLPIPE_MULTIPLEX) != CURLM_OK ||
+      curl_multi_setopt(multi.get(), CURLMOPT_MAX_HOST_CONNECTIONS, connections_per_host) !=
+          CURLM_OK) {
+    return nullptr;
+  }
+  return multi;
+}
+
+// Without a cache of its own each call's handle would forget the TLS sessions of the
+// connections before it.
+ShareHandle make_session_cache() {
+  ShareHandle share(curl_share_init());
+  if (!share) {
+    return nullptr;
+  }
+  if (curl_share_setopt(share.get(), CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION) != CURLSHE_OK) {
+    return nullptr;
+  }
+  return share;
+}
+
+}  // namespace
+
+Client::Client(const Settings& settings)
+    : settings_(settings), worker_([this](const std::stop_token& stop) { run(stop); }) {}
+
+Client::~Client() {
+  worker_.request_stop();
+  const std::scoped_lock lock(mutex_);
+  if (multi_) {
+    // Should the wake-up fail, the worker still stops at the end of its current wait.
+    static_cast<void>(curl_multi_wakeup(multi_.get()));
+  }
+}
+
+void Client::submit(PreparedCall call) {
+  std::unique_lock lock(mutex_);
+  const bool worker_already_woken = !inbox_.empty();
+  inbox_.push_back(std::move(call));
+  // Before the pool exists the worker has yet to look at the inbox at all.
+  if (!multi_ || worker_already_woken || curl_multi_wakeup(multi_.get()) == CURLM_OK) {
+    return;
+  }
+  PreparedCall unsent = std::move(inbox_.back());
+  inbox_.pop_back();
+  lock.unlock();
+  unsent.completion(Error::network);
+}
+
+// Parsing the roots takes long enough to drop a frame or two, so it happens here, on the
+// worker, and never on the thread that made the first call.
+void Client::make_client() {
+  initialise_library_once();
+  roots_ = root_store_from_pem(settings_.trusted_roots_pem);
+  share_ = make_session_cache();
+  MultiHandle multi = make_pool();
+  if (!roots_ || !share_ || !multi) {
+    stop_for_http_client();
+  }
+  transfer_settings_ = {settings_.connect_timeout, settings_.total_timeout,
+                        settings_.idle_timeout, roots_.get(), share_.get()};
+  const std::scoped_lock lock(mutex_);
+  multi_ = std::move(multi);
+}
+
+void Client::run(const std::stop_token& stop) {
+  make_client();
+  while (!stop.stop_requested()) {
+    start_waiting_calls();
+    int running = 0;
+    if (curl_multi_perform(multi_.get(), &running) != CURLM_OK) {
+      fail_calls_in_flight();
+      replace_pool();
+      continue;
+    }
+    finish_done_calls();
+    close_pool_when_idle();
+    wait_for_activity();
+  }
+  for (const auto& [handle, transfer] : transfers_) {
+    static_cast<void>(curl_multi_remove_handle(multi_.get(), handle));
+  }
+  transfers_.clear();
+}
+
+void Client::start_waiting_calls() {
+  std::vector<PreparedCall> waiting;
+  {
+    const std::scoped_lock lock(mutex_);
+    waiting.swap(inbox_);
+  }
+  for (PreparedCall& call : waiting) {
+    start(std::move(call));
+  }
+}
+
+void Client::start(PreparedCall call) {
+  auto transfer = std::make_unique<Transfer>(std::move(call));
+  if (!transfer->configure(transfer_settings_) ||
+      curl_multi_add_handle(multi_.get(), transfer->handle()) != CURLM_OK) {
+    transfer->take_completion()(Error::network);
+    return;
+  }
+  pool_idle_since_.reset();
+  CURL* handle = transfer->handle();
+  transfers_.emplace(handle, std::move(transfer));
+}
+
+void Client::finish_done_calls() {
+  bool finished_any = false;
+  while (true) {
+    int messages_left = 0;
+    const CURLMsg* message = curl_multi_info_read(multi_.get(), &messages_left);
+    if (message == nullptr) {
+      break;
+    }
+    if (message->msg != CURLMSG_DONE) {
+      continue;
+    }
+    // The message dies with the handle's removal.
+    CURL* const handle = message->easy_handle;
+    const CURLcode result = message->data.result;
+    const auto found = transfers_.find(handle);
+    if (found == transfers_.end()) {
+      continue;
+    }
+    std::unique_ptr<Transfer> transfer = std::move(found->second);
+    transfers_.erase(found);
+    const bool removed = curl_multi_remove_handle(multi_.get(), handle) == CURLM_OK;
+    Outcome outcome = removed ? transfer->outcome(result) : Outcome{Error::network};
+    Completion completion = transfer->take_completion();
+    transfer.reset();
+    finished_any = true;
+    completion(std::move(outcome));
+  }
+  if (finished_any && transfers_.empty()) {
+    pool_idle_since_ = std::chrono::steady_clock::now();
+  }
+}
+
+void Client::fail_calls_in_flight() {
+  auto failed = std::move(transfers_);
+  transfers_.clear();
+  for (auto& [handle, transfer] : failed) {
+    static_cast<void>(curl_multi_remove_handle(multi_.get(), handle));
+    transfer->take_completion()(Error::network);
+  }
+}
+
+// The library closes an idle pooled connection only when a later call looks at the
+// pool, so without this a connection could stay open for hours after the last call.
+void Client::close_pool_when_idle() {
+  if (!transfers_.empty() || !pool_idle_since_) {
+    return;
+  }
+  if (std::chrono::steady_clock::now() - *pool_idle_since_ < settings_.idle_timeout) {
+    return;
+  }
+  replace_pool();
+}
+
+void Client::replace_pool() {
+  MultiHandle fresh = make_pool();
+  if (!fresh) {
+    stop_for_http_client();
+  }
+  {
+    const std::scoped_lock lock(mutex_);
+    multi_.swap(fresh);
+  }
+  pool_idle_since_.reset();
+}
+
+void Client::wait_for_activity() {
+  int timeout = std::numeric_limits<int>::max();
+  if (transfers_.empty() && pool_idle_since_) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(
+        *pool_idle_since_ + settings_.idle_timeout - std::chrono::steady_clock::now());
+    timeout = static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
+  }
+  // The library shortens the wait to its own next time-out while calls are in flight.
+  if (curl_multi_poll(multi_.get(), nullptr, 0, timeout, nullptr) != CURLM_OK) {
+    fail_calls_in_flight();
+    replace_pool();
+  }
+}
+
+}  // namespace kivaro::relay

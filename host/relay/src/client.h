@@ -1,0 +1,65 @@
+// The shared HTTP client: one worker thread that owns the library's multi handle and
+// runs every call on it, so that calls overlap on pooled, multiplexed connections.
+#pragma once
+
+#include "curl_handles.h"
+#include "root_store.h"
+#include "transfer.h"
+
+#include <chrono>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <stop_token>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+namespace kivaro::relay {
+
+class Client {
+public:
+  // Starts the worker, which makes the client and stops the process with "http client"
+  // when it cannot.
+  explicit Client(const Settings& settings);
+  // Stops the worker at once; calls in flight are abandoned without completing.
+  ~Client();
+  Client(const Client&) = delete;
+  Client& operator=(const Client&) = delete;
+
+  // Queues the call for the worker; callable from any thread.
+  void submit(PreparedCall call);
+
+private:
+  void run(const std::stop_token& stop);
+  void make_client();
+  void start_waiting_calls();
+  void start(PreparedCall call);
+  void finish_done_calls();
+  void fail_calls_in_flight();
+  void close_pool_when_idle();
+  void replace_pool();
+  void wait_for_activity();
+
+  // Declared in the order of their ending in reverse: the worker stops first, then the
+  // transfers go, then the pool's connections close, and only then the TLS session cache
+  // and the roots that those connections refer to.
+  const Settings settings_;
+  RootStore roots_;
+  ShareHandle share_;
+  TransferSettings transfer_settings_;
+
+  // Guards the inbox and the multi handle's identity: the worker alone makes and drives
+  // the handle, other threads only wake it.
+  std::mutex mutex_;
+  std::vector<PreparedCall> inbox_;
+  MultiHandle multi_;
+
+  // The worker's own.
+  std::unordered_map<CURL*, std::unique_ptr<Transfer>> transfers_;
+  std::optional<std::chrono::steady_clock::time_point> pool_idle_since_;
+
+  std::jthread worker_;  // last, so that it stops before the rest goes
+};
+
+}  // namespace kivaro::relay

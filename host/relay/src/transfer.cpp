@@ -1,0 +1,150 @@
+#include "transfer.h"
+
+#include "curl_header_lines.h"
+#include "utf8_repair.h"
+
+#include <openssl/ssl.h>
+
+#include <limits>
+
+namespace kivaro::relay {
+
+namespace {
+
+constexpr const char* user_agent = "Kivaro-App/0.1.4";
+constexpr long redirect_limit = 10;
+
+template <typename Value>
+bool set(CURL* easy, CURLoption option, Value value) {
+  return curl_easy_setopt(easy, option, value) == CURLE_OK;
+}
+
+long milliseconds(std::chrono::milliseconds duration) {
+  return static_cast<long>(duration.count());
+}
+
+// The library hands every connection a fresh TLS context; this one gives it the relay's
+// parsed roots instead of reading a bundle from disk for each handshake.
+CURLcode use_roots(CURL* /*easy*/, void* ssl_context, void* roots) {
+  SSL_CTX_set1_cert_store(static_cast<SSL_CTX*>(ssl_context), static_cast<X509_STORE*>(roots));
+  return CURLE_OK;
+}
+
+}  // namespace
+
+bool Transfer::configure(const TransferSettings& settings) {
+  easy_.reset(curl_easy_init());
+  if (!easy_) {
+    return false;
+  }
+  return set_destination() && set_security(settings) && set_limits(settings) &&
+         set_method_and_body() && set_headers() && set_receivers() &&
+         set(easy_.get(), CURLOPT_SHARE, settings.share) &&
+         set(easy_.get(), CURLOPT_PRIVATE, this);
+}
+
+bool Transfer::set_destination() {
+  CURL* easy = easy_.get();
+  return set(easy, CURLOPT_URL, call_.address.c_str()) &&
+         set(easy, CURLOPT_PROTOCOLS_STR, "https") &&
+         set(easy, CURLOPT_REDIR_PROTOCOLS_STR, "https") &&
+         set(easy, CURLOPT_FOLLOWLOCATION, 1L) && set(easy, CURLOPT_MAXREDIRS, redirect_limit) &&
+         set(easy, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_2TLS)) &&
+         // Wait for a connection that may multiplex rather than open one per call.
+         set(easy, CURLOPT_PIPEWAIT, 1L) &&
+         // A proxy's answer to CONNECT is not the service's answer.
+         set(easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L) && set(easy, CURLOPT_NOSIGNAL, 1L);
+}
+
+bool Transfer::set_security(const TransferSettings& settings) {
+  CURL* easy = easy_.get();
+  // No bundle or folder from the system: the relay's roots are the only authorities.
+  return set(easy, CURLOPT_CAINFO, nullptr) && set(easy, CURLOPT_CAPATH, nullptr) &&
+         set(easy, CURLOPT_SSL_CTX_FUNCTION, &use_roots) &&
+         set(easy, CURLOPT_SSL_CTX_DATA, settings.roots) &&
+         set(easy, CURLOPT_SSL_VERIFYPEER, 1L) && set(easy, CURLOPT_SSL_VERIFYHOST, 2L) &&
+         set(easy, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
+}
+
+bool Transfer::set_limits(const TransferSettings& settings) {
+  CURL* easy = easy_.get();
+  const auto idle_seconds = std::chrono::ceil<std::chrono::seconds>(settings.idle_timeout);
+  return set(easy, CURLOPT_CONNECTTIMEOUT_MS, milliseconds(settings.connect_timeout)) &&
+         set(easy, CURLOPT_TIMEOUT_MS, milliseconds(settings.total_timeout)) &&
+         set(easy, CURLOPT_MAXAGE_CONN, static_cast<long>(idle_seconds.count()));
+}
+
+bool Transfer::set_method_and_body() {
+  CURL* easy = easy_.get();
+  if (!call_.body) {
+    if (call_.method == "GET") {
+      return set(easy, CURLOPT_HTTPGET, 1L);
+    }
+    return set(easy, CURLOPT_CUSTOMREQUEST, call_.method.c_str());
+  }
+  const std::string& body = *call_.body;
+  const bool body_set =
+      set(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size())) &&
+      set(easy, CURLOPT_POSTFIELDS, body.data());
+  if (!body_set) {
+    return false;
+  }
+  if (call_.method == "POST") {
+    return true;
+  }
+  return set(easy, CURLOPT_CUSTOMREQUEST, call_.method.c_str());
+}
+
+bool Transfer::set_headers() {
+  for (const std::string& line : curl_header_lines(call_.headers)) {
+    curl_slist* extended = curl_slist_append(header_list_.get(), line.c_str());
+    if (extended == nullptr) {
+      return false;
+    }
+    // The extended list still holds the old one, so the old head must not be freed.
+    static_cast<void>(header_list_.release());
+    header_list_.reset(extended);
+  }
+  return set(easy_.get(), CURLOPT_HTTPHEADER, header_list_.get()) &&
+         set(easy_.get(), CURLOPT_USERAGENT, user_agent);
+}
+
+bool Transfer::set_receivers() {
+  CURL* easy = easy_.get();
+  return set(easy, CURLOPT_HEADERFUNCTION, &Transfer::receive_header) &&
+         set(easy, CURLOPT_HEADERDATA, this) &&
+         set(easy, CURLOPT_WRITEFUNCTION, &Transfer::receive_body) &&
+         set(easy, CURLOPT_WRITEDATA, this);
+}
+
+std::size_t Transfer::receive_header(char* data, std::size_t size, std::size_t count,
+                                     void* transfer) {
+  const std::size_t length = size * count;
+  static_cast<Transfer*>(transfer)->progress_.header_line({data, length});
+  return length;
+}
+
+std::size_t Transfer::receive_body(char* data, std::size_t size, std::size_t count,
+                                   void* transfer) {
+  const std::size_t length = size * count;
+  static_cast<Transfer*>(transfer)->received_.append(data, length);
+  return length;
+}
+
+Outcome Transfer::outcome(CURLcode result) const {
+  if (result != CURLE_OK) {
+    long os_error = 0;
+    if (curl_easy_getinfo(easy_.get(), CURLINFO_OS_ERRNO, &os_error) != CURLE_OK) {
+      os_error = 0;
+    }
+    return failure_error(result, os_error, progress_.final_headers_arrived());
+  }
+  long status = 0;
+  if (curl_easy_getinfo(easy_.get(), CURLINFO_RESPONSE_CODE, &status) != CURLE_OK || status <= 0 ||
+      status > std::numeric_limits<std::uint16_t>::max()) {
+    return Error::network;
+  }
+  return Response{static_cast<std::uint16_t>(status), repaired_utf8(received_)};
+}
+
+}  // namespace kivaro::relay

@@ -1,0 +1,193 @@
+// Servers on loopback for the relay's network tests, all in one process:
+//   h2      HTTPS offering only HTTP/2, certificate from the tests' own authority
+//   h1      HTTPS offering only HTTP/1.1, same authority
+//   foreign HTTPS (HTTP/2) with a certificate from the foreign authority
+//   plain   unencrypted HTTP, the target of a redirect the relay must refuse
+//   silent  accepts TCP connections and never says a word
+//   proxy   an HTTP proxy that only tunnels (CONNECT)
+// Usage: node loopback_servers.mjs <authority folder>
+// Prints one JSON line with the port of each, then serves until its standard input
+// closes, so that it never outlives the test that started it.
+import fs from 'node:fs';
+import http from 'node:http';
+import http2 from 'node:http2';
+import https from 'node:https';
+import net from 'node:net';
+import path from 'node:path';
+
+const authority = process.argv[2];
+const read = (name) => fs.readFileSync(path.join(authority, name));
+const own = { key: read('server-key.pem'), cert: read('server.pem') };
+const foreign = { key: read('foreign-server-key.pem'), cert: read('foreign-server.pem') };
+
+const seen = new Map(); // path without query -> number of requests received
+const tunnels = []; // targets of CONNECT requests
+const gatherings = new Map(); // tag -> { waiting: [answer], timer }
+const connectionIds = new WeakMap();
+let nextConnectionId = 1;
+const ports = {};
+
+function connectionOf(request) {
+  const carrier = request.stream ? request.stream.session : request.socket;
+  if (!connectionIds.has(carrier)) connectionIds.set(carrier, nextConnectionId++);
+  return connectionIds.get(carrier);
+}
+
+function readBody(request) {
+  return new Promise((resolve) => {
+    const chunks = [];
+    request.on('data', (chunk) => chunks.push(chunk));
+    request.on('end', () => resolve(Buffer.concat(chunks)));
+    request.on('error', () => resolve(Buffer.concat(chunks)));
+  });
+}
+
+function sendJson(response, status, value) {
+  const text = JSON.stringify(value);
+  response.writeHead(status, { 'content-type': 'application/json', 'content-length': Buffer.byteLength(text) });
+  response.end(text);
+}
+
+// Ends the exchange abruptly: a stream reset on HTTP/2, a dropped connection on HTTP/1.1.
+function reset(request) {
+  if (request.stream) request.stream.close(http2.constants.NGHTTP2_INTERNAL_ERROR);
+  else request.socket.destroy();
+}
+
+function startBodyAndStall(response) {
+  response.writeHead(200, { 'content-type': 'text/plain', 'content-length': 100 });
+  response.write('0123456789');
+}
+
+function gather(request, response, tag, count) {
+  let gathering = gatherings.get(tag);
+  if (!gathering) {
+    gathering = { waiting: [] };
+    gathering.timer = setTimeout(() => answerGathering(tag), 3000);
+    gatherings.set(tag, gathering);
+  }
+  gathering.waiting.push(() =>
+    sendJson(response, 200, { connection: connectionOf(request), gathered: gathering.waiting.length }));
+  if (gathering.waiting.length >= count) answerGathering(tag);
+}
+
+function answerGathering(tag) {
+  const gathering = gatherings.get(tag);
+  if (!gathering) return;
+  gatherings.delete(tag);
+  clearTimeout(gathering.timer);
+  for (const answer of gathering.waiting) answer();
+}
+
+async function handle(request, response) {
+  const address = new URL(request.url, 'https://loopback');
+  const parts = address.pathname.split('/').slice(2); // after "/api"
+  seen.set(address.pathname, (seen.get(address.pathname) ?? 0) + 1);
+  const body = await readBody(request);
+  switch (parts[0]) {
+    case 'echo': {
+      const headers = [];
+      for (let index = 0; index < request.rawHeaders.length; index += 2) {
+        if (!request.rawHeaders[index].startsWith(':')) {
+          headers.push([request.rawHeaders[index], request.rawHeaders[index + 1]]);
+        }
+      }
+      return sendJson(response, 200, {
+        method: request.method,
+        path: request.url,
+        version: request.httpVersion,
+        connection: connectionOf(request),
+        headers,
+        body: body.toString('utf8'),
+        bodyLength: body.length,
+      });
+    }
+    case 'seen':
+      return sendJson(response, 200, { count: seen.get(address.searchParams.get('path')) ?? 0 });
+    case 'tunnels':
+      return sendJson(response, 200, { tunnels });
+    case 'status':
+      return sendJson(response, Number(parts[1]), { success: false, message: 'Not here.' });
+    case 'bytes': {
+      const bytes = Buffer.from(parts[1], 'hex');
+      response.writeHead(200, { 'content-type': 'text/plain; charset=latin1', 'content-length': bytes.length });
+      return response.end(bytes);
+    }
+    case 'redirect': {
+      const left = Number(parts[1]);
+      if (left === 0) return sendJson(response, 200, { arrived: true });
+      response.writeHead(302, { location: `/api/redirect/${left - 1}/${parts[2]}` });
+      return response.end();
+    }
+    case 'redirect-to-plain':
+      response.writeHead(302, { location: `http://127.0.0.1:${ports.plain}/api/echo/${parts[1]}` });
+      return response.end();
+    case 'redirect-to-never':
+      response.writeHead(307, { location: '/api/never' });
+      return response.end();
+    case 'never':
+      return undefined;
+    case 'stall-body':
+      return startBodyAndStall(response);
+    case 'reset-body':
+      startBodyAndStall(response);
+      return setTimeout(() => reset(request), 50);
+    case 'reset-before-answer':
+      return reset(request);
+    case 'gather':
+      return gather(request, response, parts[1], Number(parts[2]));
+    case 'delay':
+      return setTimeout(() => sendJson(response, 200, { delayed: Number(parts[1]) }), Number(parts[1]));
+    default:
+      return sendJson(response, 404, { success: false, message: 'No such route.' });
+  }
+}
+
+function listen(server, name) {
+  return new Promise((resolve) => {
+    server.listen(0, '127.0.0.1', () => {
+      ports[name] = server.address().port;
+      resolve();
+    });
+  });
+}
+
+const h2 = http2.createSecureServer({ ...own, allowHTTP1: false }, handle);
+const h1 = https.createServer({ ...own }, handle);
+const foreignServer = http2.createSecureServer({ ...foreign, allowHTTP1: false }, handle);
+const plain = http.createServer(handle);
+const silentSockets = new Set();
+const silent = net.createServer((socket) => {
+  silentSockets.add(socket);
+  socket.on('error', () => {});
+  socket.on('close', () => silentSockets.delete(socket));
+});
+const proxy = http.createServer((request, response) => {
+  response.writeHead(405);
+  response.end();
+});
+proxy.on('connect', (request, client, head) => {
+  tunnels.push(request.url);
+  const [host, port] = [request.url.slice(0, request.url.lastIndexOf(':')), request.url.slice(request.url.lastIndexOf(':') + 1)];
+  const upstream = net.connect(Number(port), host, () => {
+    client.write('HTTP/1.1 200 Connection Established\r\n\r\n');
+    upstream.write(head);
+    upstream.pipe(client);
+    client.pipe(upstream);
+  });
+  upstream.on('error', () => client.destroy());
+  client.on('error', () => upstream.destroy());
+});
+
+await Promise.all([
+  listen(h2, 'h2'),
+  listen(h1, 'h1'),
+  listen(foreignServer, 'foreign'),
+  listen(plain, 'plain'),
+  listen(silent, 'silent'),
+  listen(proxy, 'proxy'),
+]);
+process.stdout.write(`${JSON.stringify(ports)}\n`);
+process.stdin.resume();
+process.stdin.on('end', () => process.exit(0));
+process.stdin.on('close', () => process.exit(0));

@@ -1,0 +1,83 @@
+// The test build of the host in a home of its own: temporary data, cache and
+// configuration folders, a stand-in for the system's URL handlers that records
+// what it is asked to open, and a launcher that records the program's exit status.
+import { chmod, mkdir, mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+export const buildFolder = fileURLToPath(new URL('../../../build/default/', import.meta.url));
+export const kivaroTestBinary = join(buildFolder, 'host/gtk/kivaro-test');
+
+const sleep = (milliseconds) => new Promise((resolve) => setTimeout(resolve, milliseconds));
+
+export async function makeHome() {
+  const root = await mkdtemp(join(tmpdir(), 'kivaro-host-test-'));
+  const data = join(root, 'data');
+  const cache = join(root, 'cache');
+  const config = join(root, 'config');
+  const opened = join(root, 'opened.txt');
+  const exitStatus = join(root, 'exit-status');
+  await Promise.all([mkdir(join(data, 'applications'), { recursive: true }), mkdir(cache), mkdir(config)]);
+
+  const recorder = join(root, 'record-address');
+  await writeFile(recorder, `#!/bin/sh\nprintf '%s\\n' "$1" >> '${opened}'\n`);
+  await chmod(recorder, 0o755);
+  await writeFile(
+    join(data, 'applications', 'kivaro-test-opener.desktop'),
+    [
+      '[Desktop Entry]',
+      'Type=Application',
+      'Name=Address recorder',
+      `Exec=${recorder} %u`,
+      'NoDisplay=true',
+      'MimeType=x-scheme-handler/https;x-scheme-handler/tel;x-scheme-handler/mailto;x-scheme-handler/http;',
+      '',
+    ].join('\n'),
+  );
+  const handlers = ['https', 'tel', 'mailto', 'http']
+    .map((scheme) => `x-scheme-handler/${scheme}=kivaro-test-opener.desktop`)
+    .join('\n');
+  await writeFile(join(config, 'mimeapps.list'), `[Default Applications]\n${handlers}\n`);
+
+  const launcher = join(root, 'launch-kivaro');
+  await writeFile(launcher, `#!/bin/sh\n'${kivaroTestBinary}' "$@"\necho $? > '${exitStatus}'\n`);
+  await chmod(launcher, 0o755);
+
+  return {
+    launcher,
+    env: { XDG_DATA_HOME: data, XDG_CACHE_HOME: cache, XDG_CONFIG_HOME: config },
+    async openedAddresses() {
+      try {
+        return (await readFile(opened, 'utf8')).split('\n').filter(Boolean);
+      } catch {
+        return [];
+      }
+    },
+    async exitStatus({ timeoutMs = 10_000 } = {}) {
+      const deadline = Date.now() + timeoutMs;
+      while (Date.now() < deadline) {
+        try {
+          return Number((await readFile(exitStatus, 'utf8')).trim());
+        } catch {
+          await sleep(50);
+        }
+      }
+      return undefined;
+    },
+    async forgetExitStatus() {
+      await rm(exitStatus, { force: true });
+    },
+    remove: () => rm(root, { recursive: true, force: true }),
+  };
+}
+
+export async function waitFor(condition, { timeoutMs = 5000, intervalMs = 50 } = {}) {
+  const deadline = Date.now() + timeoutMs;
+  for (;;) {
+    const value = await condition();
+    if (value) return value;
+    if (Date.now() > deadline) return value;
+    await sleep(intervalMs);
+  }
+}

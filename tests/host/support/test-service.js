@@ -1,0 +1,45 @@
+// The service API for the test build: a TLS server on loopback, on the port and
+// with the certificate of the test authority that kivaro-test was built to trust.
+import { readFile } from 'node:fs/promises';
+import { createServer } from 'node:https';
+import { join } from 'node:path';
+import { buildFolder } from './kivaro.js';
+
+export async function startTestService(routes) {
+  const { port, authority } = JSON.parse(await readFile(join(buildFolder, 'test-service.json'), 'utf8'));
+  const received = [];
+  const server = createServer({
+    key: await readFile(join(authority, 'server-key.pem')),
+    cert: await readFile(join(authority, 'server.pem')),
+  });
+  server.on('request', (request, response) => {
+    const chunks = [];
+    request.on('data', (chunk) => chunks.push(chunk));
+    request.on('end', () => {
+      const entry = {
+        method: request.method,
+        url: request.url,
+        headers: request.headers,
+        body: Buffer.concat(chunks).toString('utf8'),
+      };
+      received.push(entry);
+      const route = routes[request.url];
+      if (route) route(request, response, entry);
+      else {
+        response.writeHead(404, { 'Content-Type': 'application/json' });
+        response.end('{"success":false,"message":"Not found"}');
+      }
+    });
+  });
+  await new Promise((resolve, reject) => {
+    server.once('error', reject);
+    server.listen(port, '127.0.0.1', resolve);
+  });
+  return {
+    received,
+    async stop() {
+      server.closeAllConnections();
+      await new Promise((resolve) => server.close(resolve));
+    },
+  };
+}
