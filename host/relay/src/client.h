@@ -33,6 +33,7 @@ public:
 private:
   void run(const std::stop_token& stop);
   void make_client();
+  bool inbox_empty();
   void start_waiting_calls();
   void start(PreparedCall call);
   void finish_done_calls();

@@ -274,6 +274,15 @@ TEST_F(RelayNetwork, FailsWithNetworkWhenNothingListens) {
   EXPECT_EQ(error_of(call_and_wait(relay, get("/api/echo"))), Error::network);
 }
 
+TEST_F(RelayNetwork, SendsNothingToAnAddressThatIsNotHttps) {
+  Settings settings = loopback_settings(ports().plain);
+  settings.base_address = "http://127.0.0.1:" + std::to_string(ports().plain);
+  Relay relay(settings);
+  const std::string path = "/api/echo/" + tag();
+  EXPECT_EQ(error_of(call_and_wait(relay, get(path))), Error::network);
+  EXPECT_EQ(seen(path), 0);
+}
+
 TEST_F(RelayNetwork, TimesOutBeforeTheAnswerAndFailsWithNetworkAfter) {
   struct Case {
     std::string path;
@@ -341,8 +350,10 @@ TEST_F(RelayNetwork, HonoursTheProxyVariables) {
       setenv(name.c_str(), value.c_str(), 1);
     }
     {
-      Relay relay(loopback_settings(ports().h2));
+      Relay relay(loopback_settings(ports().h2, 1s));
       EXPECT_EQ(answer_json(call_and_wait(relay, get("/api/echo")))["version"], "2.0");
+      // The proxy's own answer to the tunnel request is not the service's answer.
+      EXPECT_EQ(error_of(call_and_wait(relay, get("/api/never"))), Error::timeout);
     }
     testing::clear_proxy_variables();
     EXPECT_EQ(tunnels() - before, tunnelled ? 1U : 0U) << ::testing::PrintToString(variables);
