@@ -350,13 +350,17 @@ TEST_F(RelayNetwork, HonoursTheProxyVariables) {
       setenv(name.c_str(), value.c_str(), 1);
     }
     {
-      Relay relay(loopback_settings(ports().h2, 1s));
+      Relay relay(loopback_settings(ports().h2));
       EXPECT_EQ(answer_json(call_and_wait(relay, get("/api/echo")))["version"], "2.0");
-      // The proxy's own answer to the tunnel request is not the service's answer.
+    }
+    {
+      // On a tunnel of its own: the proxy's answer to the tunnel request is not the
+      // service's answer, so waiting for the service still ends as a time-out.
+      Relay relay(loopback_settings(ports().h2, 1s));
       EXPECT_EQ(error_of(call_and_wait(relay, get("/api/never"))), Error::timeout);
     }
     testing::clear_proxy_variables();
-    EXPECT_EQ(tunnels() - before, tunnelled ? 1U : 0U) << ::testing::PrintToString(variables);
+    EXPECT_EQ(tunnels() - before, tunnelled ? 2U : 0U) << ::testing::PrintToString(variables);
   }
 }
 
