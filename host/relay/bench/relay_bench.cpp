@@ -64,7 +64,7 @@ int port_of(const std::string& base_address) {
   return std::stoi(base_address.substr(base_address.rfind(':') + 1));
 }
 
-}  // namespace
+} // namespace
 
 int main(int argument_count, char** arguments) {
   if (argument_count != 6) {

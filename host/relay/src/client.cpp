@@ -55,10 +55,10 @@ ShareHandle make_session_cache() {
   return share;
 }
 
-}  // namespace
+} // namespace
 
-Client::Client(const Settings& settings)
-    : settings_(settings), worker_([this](const std::stop_token& stop) { run(stop); }) {}
+Client::Client(Settings settings)
+    : settings_(std::move(settings)), worker_([this](const std::stop_token& stop) { run(stop); }) {}
 
 Client::~Client() {
   worker_.request_stop();
@@ -94,8 +94,8 @@ void Client::make_client() {
   if (!roots_ || !share_ || !multi) {
     stop_for_http_client();
   }
-  transfer_settings_ = {settings_.connect_timeout, settings_.total_timeout,
-                        settings_.idle_timeout, roots_.get(), share_.get()};
+  transfer_settings_ = {settings_.connect_timeout, settings_.total_timeout, settings_.idle_timeout,
+                        roots_.get(), share_.get()};
   const std::scoped_lock lock(mutex_);
   multi_ = std::move(multi);
 }
@@ -113,7 +113,8 @@ void Client::run(const std::stop_token& stop) {
     }
     finish_done_calls();
     close_pool_when_idle();
-    if (inbox_empty()) {
+    // Looked at again after a pool was replaced: a wake-up sent to the old one is lost.
+    if (inbox_empty() && !stop.stop_requested()) {
       wait_for_activity();
     }
   }
@@ -230,4 +231,4 @@ void Client::wait_for_activity() {
   }
 }
 
-}  // namespace kivaro::relay
+} // namespace kivaro::relay
