@@ -811,9 +811,313 @@ Object.assign(views, {
 // Screens: hotspot (bundles and vouchers, purchase)
 // ═══════════════════════════════════════════════════════════════════════════════
 
+// One namespace for the hotspot and help screens: named imports of `home` and
+// `hotspot` made by several screen sections would clash as duplicate bindings.
+import * as service from './api.js';
+
+/**
+ * @typedef {import('./api.js').HotspotOffer} HotspotOffer
+ * @typedef {import('./api.js').Bundle} Bundle
+ * @typedef {import('./api.js').Receipt} Receipt
+ * @typedef {import('./api.js').Purchase} Purchase
+ */
+
+export const PAYMENT_CHECK_MS = 4000;
+export const PAYMENT_CHECKS = 30;
+const SHOWN_RECEIPTS = 5;
+
+/** The public hotspot calls name the provider alone. */
+function providerCode() {
+  return provider?.code ?? '';
+}
+
+/**
+ * The states a customer's bundle is shown in, in display order; any other state
+ * (an expired bundle, say) is left out.
+ * @type {{state: string, tag: string, status: (bundle: Bundle, now: number) => string}[]}
+ */
+const BUNDLE_STATES = [
+  { state: 'ACTIVE', tag: 'Active', status: (bundle, now) => hoursLeft(bundle.expiresAt, now) },
+  { state: 'PAUSED', tag: 'Paused', status: () => 'Paused' },
+  { state: 'UP_NEXT', tag: 'Next', status: () => 'Starts when the current one ends' },
+  {
+    state: 'NOT_STARTED',
+    tag: 'Ready',
+    status: (bundle) => (bundle.useBy ? `Not started · use by ${fmtDate(bundle.useBy)}` : 'Not started'),
+  },
+];
+
+/**
+ * The bundles to show, grouped in state order; within a state they keep the
+ * order the platform sent.
+ * @param {Bundle[]} bundles
+ */
+export function shownBundles(bundles) {
+  return BUNDLE_STATES.flatMap(({ state }) => bundles.filter((bundle) => bundle.state === state));
+}
+
+/**
+ * The status line and tag of a bundle in one of the shown states.
+ * @param {Bundle} bundle
+ * @param {number} [now] milliseconds since the epoch
+ * @returns {{status: string, tag: string}}
+ */
+export function bundleStatus(bundle, now = Date.now()) {
+  const entry = BUNDLE_STATES.find(({ state }) => state === bundle.state);
+  return entry ? { status: entry.status(bundle, now), tag: entry.tag } : { status: '', tag: '' };
+}
+
+/**
+ * Which devices use the bundle, or how to start using it.
+ * @param {Pick<Bundle, 'maxDevices' | 'devices'>} bundle
+ */
+export function deviceLine(bundle) {
+  const devices = Array.isArray(bundle.devices) ? bundle.devices : [];
+  if (devices.length > 0) {
+    const names = devices.map((device) => device.label || device.mac || '').join(', ');
+    return `${devices.length} of ${Number(bundle.maxDevices) || 1} devices: ${names}`;
+  }
+  const limit = Number(bundle.maxDevices) > 1 ? ` (up to ${bundle.maxDevices} devices)` : '';
+  return `On the hotspot, open the Wi-Fi page and enter this code to connect${limit}.`;
+}
+
+/**
+ * The small line of an offer: its period, then how many devices may share it.
+ * @param {Pick<HotspotOffer, 'validityValue' | 'validityUnit' | 'maxDevices'>} offer
+ */
+export function offerLine(offer) {
+  const value = offer.validityValue;
+  const validity = value !== undefined && value !== null && Number(value) !== 0 ? period(value, offer.validityUnit) : '';
+  const devices = Number(offer.maxDevices) > 1 ? ` · up to ${offer.maxDevices} devices` : '';
+  return validity + devices;
+}
+
+/**
+ * Trial offers are started on the hotspot itself, never bought here.
+ * @param {unknown} catalogue
+ * @returns {HotspotOffer[]}
+ */
+export function offersOnSale(catalogue) {
+  return Array.isArray(catalogue) ? catalogue.filter((offer) => offer?.isTrial !== true) : [];
+}
+
+/**
+ * A claim is refused with 400 or 403 until the payment arrives, and a service out of
+ * reach may only be slow: none of these means the purchase failed.
+ * @param {unknown} failure
+ */
+export function paymentPending(failure) {
+  const status = failure instanceof Object && 'status' in failure ? failure.status : undefined;
+  return status === undefined || status === null || status === 0 || status === 400 || status === 403;
+}
+
+/**
+ * Checks for a payment every 4000 ms, at most 30 times, while its screen is shown.
+ * A check that fails for a reason other than a pending payment ends the watch by
+ * rejecting with that failure.
+ * @param {() => Promise<boolean>} check true once the payment is seen
+ * @param {() => boolean} shown whether the screen that waits is still on screen
+ * @param {(milliseconds: number) => Promise<unknown>} [wait]
+ * @returns {Promise<boolean>} whether the payment was seen
+ */
+export async function watchPayment(check, shown, wait = sleep) {
+  for (let made = 0; made < PAYMENT_CHECKS; made += 1) {
+    await wait(PAYMENT_CHECK_MS);
+    if (!shown()) return false;
+    try {
+      if (await check()) return true;
+    } catch (failure) {
+      if (!paymentPending(failure)) throw failure;
+    }
+  }
+  return false;
+}
+
+/** @param {HotspotOffer[]} offers */
+function buyList(offers) {
+  const rows = offers.map(
+    (offer) => html`<a class="row" href="#/buy?plan=${encodeURIComponent(offer.id)}"><span class="grow"><b>${offer.planName}</b>${
+      offerLine(offer) && html`<small>${offerLine(offer)}</small>`
+    }</span><span class="price">${money(offer.price, offer.currency)}</span></a>`,
+  );
+  return html`<h2 class="section">Buy Wi-Fi</h2><div class="card list">${
+    rows.length > 0 ? rows : empty('No bundles on sale right now.')
+  }</div>`;
+}
+
+function signInCard() {
+  return html`<div class="card stack"><p>Bought Wi-Fi from ${provider?.name} with M-Pesa? Sign in with that phone number to see your bundles and codes.</p><a class="btn" href="#/signin?mode=hotspot">Sign in with phone</a></div>`;
+}
+
+/** @param {Bundle} bundle */
+function bundleCard(bundle) {
+  const { status, tag } = bundleStatus(bundle);
+  return html`<div class="card stack bundle ${String(bundle.state).toLowerCase()}"><div class="row nobd"><span class="grow"><b>${
+    bundle.planName
+  }</b><small>${status}</small></span><span class="tag">${tag}</span></div><div class="code-row"><span class="muted">Code</span><span class="code">${
+    bundle.code
+  }</span></div><small class="muted">${deviceLine(bundle)}</small></div>`;
+}
+
+/** @param {unknown} bundles */
+function bundleCards(bundles) {
+  const shown = shownBundles(Array.isArray(bundles) ? bundles : []);
+  return shown.length > 0 ? shown.map(bundleCard) : html`<div class="card">${empty("You don't have a bundle right now.")}</div>`;
+}
+
+function voucherForm() {
+  return html`<h2 class="section">Have a voucher?</h2><form class="card inline-form" id="voucher"><input class="plain code-in" name="code" placeholder="Voucher code" aria-label="Voucher code" autocapitalize="characters" spellcheck="false"><button class="btn small" type="submit">Add</button></form>`;
+}
+
+/** @param {unknown} purchases the answer of the receipts call, or null when it failed */
+function receiptList(purchases) {
+  const content = purchases instanceof Object && 'content' in purchases ? purchases.content : null;
+  if (!Array.isArray(content) || content.length === 0) return html``;
+  const rows = content.slice(0, SHOWN_RECEIPTS).map(
+    (/** @type {Receipt} */ receipt) =>
+      html`<div class="row"><span class="grow"><b>${receipt.planName}</b><small>${fmtDateTime(receipt.purchasedAt)} · ${
+        receipt.receipt ?? ''
+      }</small></span><span class="price">${money(receipt.amount)}</span></div>`,
+  );
+  return html`<h2 class="section">Receipts</h2><div class="card list">${rows}</div>`;
+}
+
+/** @type {View} */
+async function hotspotScreen() {
+  const offers = offersOnSale(await service.hotspot.catalogue(providerCode()).catch(() => []));
+  if (!wifiSession) {
+    return page({ title: 'Hotspot Wi-Fi', tab: 'hotspot', body: html`${signInCard()}${buyList(offers)}` });
+  }
+  const credentials = ws();
+  const [bundles, purchases] = await Promise.all([
+    service.hotspot.bundles(credentials),
+    service.hotspot.purchases(credentials).catch(() => null),
+  ]);
+  return {
+    html: page({
+      title: 'Hotspot Wi-Fi',
+      tab: 'hotspot',
+      body: html`${bundleCards(bundles)}${buyList(offers)}${voucherForm()}${receiptList(purchases)}`,
+    }),
+    mount(root) {
+      const form = /** @type {HTMLFormElement} */ (root.querySelector('#voucher'));
+      const input = /** @type {HTMLInputElement} */ (form.querySelector('input'));
+      const button = /** @type {HTMLButtonElement} */ (form.querySelector('button'));
+      form.addEventListener('submit', (event) => {
+        event.preventDefault();
+        busy(button, async () => {
+          // Capitals are only how the field looks: the code goes as typed.
+          await service.hotspot.redeem(ws(), input.value.trim());
+          toast('Voucher added.');
+          render();
+        });
+      });
+    },
+  };
+}
+
+/** The number of bundles before a purchase, whatever their states; 0 when unknown. */
+async function bundleCount() {
+  try {
+    const bundles = await service.hotspot.bundles(ws());
+    return Array.isArray(bundles) ? bundles.length : 0;
+  } catch {
+    return 0;
+  }
+}
+
+/**
+ * One payment check. A customer with a Wi-Fi session watches the bundle list grow;
+ * one without claims the voucher just bought, which also signs them in. A claim
+ * token opens only that one voucher, so a full session is never swapped for it.
+ * @param {Purchase} purchase
+ * @param {number} countBefore
+ */
+async function paymentSeen(purchase, countBefore) {
+  if (wifiSession) {
+    const bundles = await service.hotspot.bundles(ws());
+    return Array.isArray(bundles) && bundles.length > countBefore;
+  }
+  if (!purchase?.claimToken) return false;
+  const claim = await service.hotspot.claim(providerCode(), purchase.checkoutRequestId, purchase.claimToken);
+  if (claim?.token) startWifiSession(claim);
+  return true;
+}
+
+/**
+ * @param {HTMLElement} waiting
+ * @param {Markup} card
+ */
+function showWaiting(waiting, card) {
+  waiting.hidden = false;
+  waiting.innerHTML = String(card);
+}
+
+/**
+ * @param {HotspotOffer} offer
+ * @param {string} phone as typed
+ * @param {HTMLElement} waiting
+ */
+async function purchase(offer, phone, waiting) {
+  const countBefore = wifiSession ? await bundleCount() : 0;
+  const answer = await service.hotspot.buy(providerCode(), offer.id, intlPhone(phone));
+  showWaiting(
+    waiting,
+    html`<div class="card stack center"><span class="spin big" aria-hidden="true"></span><b>Check your phone</b><span class="muted">${
+      answer?.message || 'Enter your M-Pesa PIN.'
+    }</span></div>`,
+  );
+  const paid = await watchPayment(() => paymentSeen(answer, countBefore), () => waiting.isConnected);
+  if (paid) {
+    toast('Paid. Your bundle is ready.');
+    go('#/hotspot');
+    return;
+  }
+  if (waiting.isConnected) {
+    showWaiting(
+      waiting,
+      html`<div class="card stack center"><b>We haven't seen the payment yet</b><span class="muted">If you paid, your code arrives by SMS in a few minutes.</span></div>`,
+    );
+  }
+}
+
+/** @type {View} */
+async function buyScreen(params) {
+  const plan = params.get('plan');
+  const offers = await service.hotspot.catalogue(providerCode());
+  const offer = plan === null || !Array.isArray(offers) ? undefined : offers.find((entry) => entry?.id === plan);
+  if (!offer) {
+    go('#/hotspot');
+    return html``;
+  }
+  return {
+    html: page({
+      title: 'Buy Wi-Fi',
+      back: '#/hotspot',
+      body: html`<div class="card stack"><div class="kv"><span>Bundle</span><b>${offer.planName}</b></div><div class="kv"><span>Price</span><b>${money(
+        offer.price,
+        offer.currency,
+      )}</b></div><form class="stack" id="buy"><label class="field">M-Pesa number<input type="tel" name="phone" autocomplete="tel" value="${localPhone(
+        wifiSession?.phone,
+      )}" required></label><button class="btn mpesa" type="submit" aria-label="Pay with M-Pesa">Pay with M-Pesa</button></form></div><div id="waiting" aria-live="polite" hidden></div><p class="hint center">You get a code you can use on the hotspot any time. It's also sent to you by SMS.</p>`,
+    }),
+    mount(root) {
+      const form = /** @type {HTMLFormElement} */ (root.querySelector('#buy'));
+      const input = /** @type {HTMLInputElement} */ (form.querySelector('input'));
+      const button = /** @type {HTMLButtonElement} */ (form.querySelector('button'));
+      const waiting = /** @type {HTMLElement} */ (root.querySelector('#waiting'));
+      form.addEventListener('submit', (event) => {
+        event.preventDefault();
+        // The label keeps the button named while its spinner shows, through the whole wait.
+        busy(button, () => purchase(offer, input.value, waiting));
+      });
+    },
+  };
+}
+
 Object.assign(views, {
-  hotspot: placeholder({ title: 'Hotspot Wi-Fi', tab: 'hotspot' }),
-  buy: placeholder({ title: 'Buy Wi-Fi', back: '#/hotspot' }),
+  hotspot: hotspotScreen,
+  buy: buyScreen,
 });
 
 // ═══════════════════════════════════════════════════════════════════════════════
