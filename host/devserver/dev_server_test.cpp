@@ -80,6 +80,17 @@ protected:
                                         " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
   }
 
+  // The forwarder runs on the server's threads.
+  void answer_with(std::function<void(relay::Completion)> answer) {
+    const std::scoped_lock lock{mutex};
+    outcome = std::move(answer);
+  }
+
+  std::vector<relay::Request> forwarded_requests() {
+    const std::scoped_lock lock{mutex};
+    return forwarded;
+  }
+
   std::mutex mutex;
   std::vector<relay::Request> forwarded;
   std::function<void(relay::Completion)> outcome = [](relay::Completion done) {
@@ -115,13 +126,13 @@ TEST_F(DevServerTest, AnswersEveryPathByTheLookupRules) {
         << entry.target;
     EXPECT_EQ(body_of(response), page_file(entry.file)) << entry.target;
   }
-  EXPECT_TRUE(forwarded.empty());
+  EXPECT_TRUE(forwarded_requests().empty());
 }
 
 TEST_F(DevServerTest, ForwardsTheServicePathMethodHeadersAndBody) {
-  outcome = [](relay::Completion done) {
+  answer_with([](relay::Completion done) {
     done(relay::Response{.status = 404, .body = R"({"success":false})"});
-  };
+  });
   const std::string body = R"({"phone":"254700000000"})";
   const std::string response = exchange(
       server->port(), "POST /api/api/portal/pay?x=a%20b HTTP/1.1\r\nHost: 127.0.0.1\r\n"
@@ -131,8 +142,9 @@ TEST_F(DevServerTest, ForwardsTheServicePathMethodHeadersAndBody) {
   EXPECT_TRUE(response.starts_with("HTTP/1.1 404 ")) << response;
   EXPECT_EQ(body_of(response), R"({"success":false})");
 
-  ASSERT_EQ(forwarded.size(), 1U);
-  const auto& request = forwarded.front();
+  const auto requests = forwarded_requests();
+  ASSERT_EQ(requests.size(), 1U);
+  const auto& request = requests.front();
   EXPECT_EQ(request.method, "POST");
   EXPECT_EQ(request.path, "/api/portal/pay?x=a%20b");
   EXPECT_EQ(request.body, body);
@@ -147,18 +159,19 @@ TEST_F(DevServerTest, ForwardsTheServicePathMethodHeadersAndBody) {
 
 TEST_F(DevServerTest, ARequestWithoutABodyForwardsNone) {
   get("/api/api/portal/me");
-  ASSERT_EQ(forwarded.size(), 1U);
-  EXPECT_EQ(forwarded.front().path, "/api/portal/me");
-  EXPECT_EQ(forwarded.front().method, "GET");
-  EXPECT_FALSE(forwarded.front().body.has_value());
+  const auto requests = forwarded_requests();
+  ASSERT_EQ(requests.size(), 1U);
+  EXPECT_EQ(requests.front().path, "/api/portal/me");
+  EXPECT_EQ(requests.front().method, "GET");
+  EXPECT_FALSE(requests.front().body.has_value());
 }
 
 TEST_F(DevServerTest, ARelayFailureDropsTheConnectionWithoutAnAnswer) {
   for (const auto error : {relay::Error::bad_path, relay::Error::timeout, relay::Error::network}) {
-    outcome = [error](relay::Completion done) { done(error); };
+    answer_with([error](relay::Completion done) { done(error); });
     EXPECT_EQ(get("/api/api/portal/me"), "");
   }
-  outcome = [](relay::Completion) {};
+  answer_with([](relay::Completion) {});
   EXPECT_EQ(get("/api/api/portal/me"), "");
 }
 
