@@ -76,8 +76,8 @@ protected:
   }
 
   std::string get(const std::string& target) {
-    return exchange(server->port(), "GET " + target +
-                                        " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+    return exchange(server->port(),
+                    "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
   }
 
   // The forwarder runs on the server's threads.
@@ -100,8 +100,7 @@ protected:
 };
 
 TEST_F(DevServerTest, AnswersEveryPathByTheLookupRules) {
-  const std::string policy_line =
-      "Content-Security-Policy: " + content_security_policy() + "\r\n";
+  const std::string policy_line = "Content-Security-Policy: " + content_security_policy() + "\r\n";
   const struct {
     std::string target;
     std::string type;
@@ -122,8 +121,7 @@ TEST_F(DevServerTest, AnswersEveryPathByTheLookupRules) {
     const std::string headers = header_block(response);
     EXPECT_NE(headers.find("Content-Type: " + entry.type + "\r\n"), std::string::npos)
         << entry.target;
-    EXPECT_EQ(headers.find(policy_line) != std::string::npos, entry.carries_policy)
-        << entry.target;
+    EXPECT_EQ(headers.find(policy_line) != std::string::npos, entry.carries_policy) << entry.target;
     EXPECT_EQ(body_of(response), page_file(entry.file)) << entry.target;
   }
   EXPECT_TRUE(forwarded_requests().empty());
@@ -175,5 +173,5 @@ TEST_F(DevServerTest, ARelayFailureDropsTheConnectionWithoutAnAnswer) {
   EXPECT_EQ(get("/api/api/portal/me"), "");
 }
 
-}  // namespace
-}  // namespace kivaro::dev
+} // namespace
+} // namespace kivaro::dev
