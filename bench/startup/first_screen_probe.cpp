@@ -97,11 +97,12 @@ long resident_kib(pid_t process) {
   return 0;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argument_count, char** arguments) {
   if (argument_count < 4) {
-    std::fprintf(stderr, "usage: first_screen_probe <settle ms> <limit ms> <program> [arguments...]\n");
+    std::fprintf(stderr,
+                 "usage: first_screen_probe <settle ms> <limit ms> <program> [arguments...]\n");
     return 2;
   }
   const std::chrono::milliseconds settle{std::atol(arguments[1])};

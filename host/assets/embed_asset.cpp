@@ -55,7 +55,7 @@ int fail(const std::string& message) {
   return 1;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argument_count, char** arguments) {
   if (argument_count != 4) {

@@ -15,7 +15,7 @@ namespace {
 
 // One request as it arrives, kept from its first line until its answer.
 struct Exchange {
-  std::string target;  // as received, query included
+  std::string target; // as received, query included
   bool headers_read = false;
   std::string body;
 };
@@ -37,33 +37,35 @@ MHD_Result queue(MHD_Connection* connection, unsigned int status, const Response
   return MHD_queue_response(connection, status, response.get());
 }
 
-MHD_Result collect_header(void* headers, MHD_ValueKind, const char* name, const char* value) {
+MHD_Result collect_header(void* headers, MHD_ValueKind /*kind*/, const char* name,
+                          const char* value) {
   static_cast<std::vector<std::pair<std::string, std::string>>*>(headers)->emplace_back(
       name, value == nullptr ? "" : value);
   return MHD_YES;
 }
 
 bool announces_body(MHD_Connection* connection) {
-  return MHD_lookup_connection_value(connection, MHD_HEADER_KIND,
-                                     MHD_HTTP_HEADER_CONTENT_LENGTH) != nullptr ||
+  return MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_CONTENT_LENGTH) !=
+             nullptr ||
          MHD_lookup_connection_value(connection, MHD_HEADER_KIND,
                                      MHD_HTTP_HEADER_TRANSFER_ENCODING) != nullptr;
 }
 
-}  // namespace
+} // namespace
 
 struct DevServer::Handlers {
-  static void* begin(void*, const char* uri, MHD_Connection*) {
+  static void* begin(void* /*server*/, const char* uri, MHD_Connection* /*connection*/) {
     return new Exchange{.target = uri == nullptr ? "" : uri, .headers_read = false, .body = {}};
   }
 
-  static void end(void*, MHD_Connection*, void** exchange, MHD_RequestTerminationCode) {
+  static void end(void* /*server*/, MHD_Connection* /*connection*/, void** exchange,
+                  MHD_RequestTerminationCode /*reason*/) {
     delete static_cast<Exchange*>(*exchange);
     *exchange = nullptr;
   }
 
-  static MHD_Result answer(void* server, MHD_Connection* connection, const char*,
-                           const char* method, const char*, const char* upload_data,
+  static MHD_Result answer(void* server, MHD_Connection* connection, const char* /*url*/,
+                           const char* method, const char* /*version*/, const char* upload_data,
                            size_t* upload_data_size, void** exchange_pointer) {
     auto* exchange = static_cast<Exchange*>(*exchange_pointer);
     if (exchange == nullptr) {
@@ -86,7 +88,7 @@ struct DevServer::Handlers {
   }
 
   static MHD_Result answer_asset(const DevServer& self, MHD_Connection* connection,
-                                   const Exchange& exchange) {
+                                 const Exchange& exchange) {
     const auto answer = kivaro::answer_asset(self.assets_, path_of(exchange.target), self.policy_);
     if (!answer) {
       return queue(connection, MHD_HTTP_INTERNAL_SERVER_ERROR, text_response(""));
@@ -107,8 +109,8 @@ struct DevServer::Handlers {
   // A relay failure drops the connection without an answer, so the page meets the
   // same transport failure here as it does inside the host.
   static MHD_Result forward_api(const DevServer& self, MHD_Connection* connection,
-                                  std::string_view method, std::string service_path,
-                                  Exchange& exchange) {
+                                std::string_view method, std::string service_path,
+                                Exchange& exchange) {
     relay::Request request{.method = std::string{method},
                            .path = std::move(service_path),
                            .headers = {},
@@ -149,7 +151,9 @@ DevServer::DevServer(AssetTable assets, std::string policy, Forward forward)
 
 DevServer::~DevServer() = default;
 
-void DevServer::DaemonDeleter::operator()(MHD_Daemon* daemon) const { MHD_stop_daemon(daemon); }
+void DevServer::DaemonDeleter::operator()(MHD_Daemon* daemon) const {
+  MHD_stop_daemon(daemon);
+}
 
 std::variant<std::unique_ptr<DevServer>, std::string>
 DevServer::start(std::uint16_t port, AssetTable assets, std::string policy, Forward forward) {
@@ -174,4 +178,4 @@ std::uint16_t DevServer::port() const {
   return info == nullptr ? 0 : info->port;
 }
 
-}  // namespace kivaro::dev
+} // namespace kivaro::dev

@@ -27,10 +27,9 @@ public:
   ~DevServer();
   DevServer(const DevServer&) = delete;
   DevServer& operator=(const DevServer&) = delete;
+  [[nodiscard]] std::uint16_t port() const;
 
-  std::uint16_t port() const;
-
-  struct Handlers;  // the server library's callbacks
+  struct Handlers; // the server library's callbacks
 
 private:
   DevServer(AssetTable assets, std::string policy, Forward forward);
@@ -45,4 +44,4 @@ private:
   std::unique_ptr<MHD_Daemon, DaemonDeleter> daemon_;
 };
 
-}  // namespace kivaro::dev
+} // namespace kivaro::dev

@@ -76,8 +76,19 @@ protected:
   }
 
   std::string get(const std::string& target) {
-    return exchange(server->port(), "GET " + target +
-                                        " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+    return exchange(server->port(),
+                    "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+  }
+
+  // The forwarder runs on the server's threads.
+  void answer_with(std::function<void(relay::Completion)> answer) {
+    const std::scoped_lock lock{mutex};
+    outcome = std::move(answer);
+  }
+
+  std::vector<relay::Request> forwarded_requests() {
+    const std::scoped_lock lock{mutex};
+    return forwarded;
   }
 
   std::mutex mutex;
@@ -89,8 +100,7 @@ protected:
 };
 
 TEST_F(DevServerTest, AnswersEveryPathByTheLookupRules) {
-  const std::string policy_line =
-      "Content-Security-Policy: " + content_security_policy() + "\r\n";
+  const std::string policy_line = "Content-Security-Policy: " + content_security_policy() + "\r\n";
   const struct {
     std::string target;
     std::string type;
@@ -111,17 +121,16 @@ TEST_F(DevServerTest, AnswersEveryPathByTheLookupRules) {
     const std::string headers = header_block(response);
     EXPECT_NE(headers.find("Content-Type: " + entry.type + "\r\n"), std::string::npos)
         << entry.target;
-    EXPECT_EQ(headers.find(policy_line) != std::string::npos, entry.carries_policy)
-        << entry.target;
+    EXPECT_EQ(headers.find(policy_line) != std::string::npos, entry.carries_policy) << entry.target;
     EXPECT_EQ(body_of(response), page_file(entry.file)) << entry.target;
   }
-  EXPECT_TRUE(forwarded.empty());
+  EXPECT_TRUE(forwarded_requests().empty());
 }
 
 TEST_F(DevServerTest, ForwardsTheServicePathMethodHeadersAndBody) {
-  outcome = [](relay::Completion done) {
+  answer_with([](relay::Completion done) {
     done(relay::Response{.status = 404, .body = R"({"success":false})"});
-  };
+  });
   const std::string body = R"({"phone":"254700000000"})";
   const std::string response = exchange(
       server->port(), "POST /api/api/portal/pay?x=a%20b HTTP/1.1\r\nHost: 127.0.0.1\r\n"
@@ -131,8 +140,9 @@ TEST_F(DevServerTest, ForwardsTheServicePathMethodHeadersAndBody) {
   EXPECT_TRUE(response.starts_with("HTTP/1.1 404 ")) << response;
   EXPECT_EQ(body_of(response), R"({"success":false})");
 
-  ASSERT_EQ(forwarded.size(), 1U);
-  const auto& request = forwarded.front();
+  const auto requests = forwarded_requests();
+  ASSERT_EQ(requests.size(), 1U);
+  const auto& request = requests.front();
   EXPECT_EQ(request.method, "POST");
   EXPECT_EQ(request.path, "/api/portal/pay?x=a%20b");
   EXPECT_EQ(request.body, body);
@@ -147,20 +157,21 @@ TEST_F(DevServerTest, ForwardsTheServicePathMethodHeadersAndBody) {
 
 TEST_F(DevServerTest, ARequestWithoutABodyForwardsNone) {
   get("/api/api/portal/me");
-  ASSERT_EQ(forwarded.size(), 1U);
-  EXPECT_EQ(forwarded.front().path, "/api/portal/me");
-  EXPECT_EQ(forwarded.front().method, "GET");
-  EXPECT_FALSE(forwarded.front().body.has_value());
+  const auto requests = forwarded_requests();
+  ASSERT_EQ(requests.size(), 1U);
+  EXPECT_EQ(requests.front().path, "/api/portal/me");
+  EXPECT_EQ(requests.front().method, "GET");
+  EXPECT_FALSE(requests.front().body.has_value());
 }
 
 TEST_F(DevServerTest, ARelayFailureDropsTheConnectionWithoutAnAnswer) {
   for (const auto error : {relay::Error::bad_path, relay::Error::timeout, relay::Error::network}) {
-    outcome = [error](relay::Completion done) { done(error); };
+    answer_with([error](relay::Completion done) { done(error); });
     EXPECT_EQ(get("/api/api/portal/me"), "");
   }
-  outcome = [](relay::Completion) {};
+  answer_with([](relay::Completion) {});
   EXPECT_EQ(get("/api/api/portal/me"), "");
 }
 
-}  // namespace
-}  // namespace kivaro::dev
+} // namespace
+} // namespace kivaro::dev

@@ -6,6 +6,7 @@
 #include "kivaro/policy.h"
 #include "kivaro/relay_settings.h"
 
+#include <charconv>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -20,7 +21,9 @@ constexpr std::uint16_t default_port = 8787;
 
 volatile std::sig_atomic_t stop_requested = 0;
 
-void request_stop(int) { stop_requested = 1; }
+void request_stop(int /*signal*/) {
+  stop_requested = 1;
+}
 
 std::optional<std::uint16_t> port_from_environment() {
   const char* text = std::getenv("PORT");
@@ -28,17 +31,15 @@ std::optional<std::uint16_t> port_from_environment() {
     return default_port;
   }
   const std::string_view digits{text};
-  if (digits.size() > 5 || digits.find_first_not_of("0123456789") != std::string_view::npos) {
+  std::uint16_t port = 0;
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), port);
+  if (error != std::errc{} || end != digits.data() + digits.size()) {
     return std::nullopt;
   }
-  const unsigned long value = std::stoul(std::string{digits});
-  if (value > 65535) {
-    return std::nullopt;
-  }
-  return static_cast<std::uint16_t>(value);
+  return port;
 }
 
-}  // namespace
+} // namespace
 
 int main() {
   const auto port = port_from_environment();

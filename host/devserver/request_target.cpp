@@ -21,4 +21,4 @@ std::optional<std::string> service_path_of(std::string_view target) {
   return std::string{rest};
 }
 
-}  // namespace kivaro::dev
+} // namespace kivaro::dev

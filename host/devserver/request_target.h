@@ -14,4 +14,4 @@ std::string_view path_of(std::string_view target);
 // is the service path (query included) for such a target, and nothing for any other.
 std::optional<std::string> service_path_of(std::string_view target);
 
-}  // namespace kivaro::dev
+} // namespace kivaro::dev

@@ -34,5 +34,5 @@ TEST(RequestTarget, OnlyTheFirstApiIsStrippedAndTheRestGoesUnchanged) {
   }
 }
 
-}  // namespace
-}  // namespace kivaro::dev
+} // namespace
+} // namespace kivaro::dev

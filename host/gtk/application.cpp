@@ -19,14 +19,13 @@ std::string user_folder(const char* base) {
 WebKitWebContext* web_context_with_data_folder() {
   const std::string data = user_folder(g_get_user_data_dir());
   const std::string cache = user_folder(g_get_user_cache_dir());
-  const ObjectHandle<WebKitWebsiteDataManager> data_manager{
-      WEBKIT_WEBSITE_DATA_MANAGER(g_object_new(WEBKIT_TYPE_WEBSITE_DATA_MANAGER,
-                                               "base-data-directory", data.c_str(),
-                                               "base-cache-directory", cache.c_str(), nullptr))};
+  const ObjectHandle<WebKitWebsiteDataManager> data_manager{WEBKIT_WEBSITE_DATA_MANAGER(
+      g_object_new(WEBKIT_TYPE_WEBSITE_DATA_MANAGER, "base-data-directory", data.c_str(),
+                   "base-cache-directory", cache.c_str(), nullptr))};
   return webkit_web_context_new_with_website_data_manager(data_manager.get());
 }
 
-}  // namespace
+} // namespace
 
 Application::Application(const ApplicationContext& context, Bridge& bridge, ShellOptions options)
     : context_(context), bridge_(bridge), options_(options) {}
@@ -69,9 +68,11 @@ Application::build(const ApplicationContext& context, Bridge& bridge, ShellOptio
   return built;
 }
 
-int Application::run() { return g_application_run(G_APPLICATION(application_.get()), 0, nullptr); }
+int Application::run() {
+  return g_application_run(G_APPLICATION(application_.get()), 0, nullptr);
+}
 
-void Application::on_activate(GtkApplication*, gpointer self) {
+void Application::on_activate(GtkApplication* /*application*/, gpointer self) {
   static_cast<Application*>(self)->open_window();
 }
 
@@ -96,8 +97,8 @@ void Application::open_window() {
   }
 }
 
-void Application::on_automation_started(WebKitWebContext*, WebKitAutomationSession* session,
-                                        gpointer self) {
+void Application::on_automation_started(WebKitWebContext* /*web_context*/,
+                                        WebKitAutomationSession* session, gpointer self) {
   WebKitApplicationInfo* info = webkit_application_info_new();
   webkit_application_info_set_name(info, std::string{config::package_name}.c_str());
   webkit_application_info_set_version(info, 0, 1, 4);
@@ -107,8 +108,9 @@ void Application::on_automation_started(WebKitWebContext*, WebKitAutomationSessi
                    self);
 }
 
-WebKitWebView* Application::on_automation_wants_view(WebKitAutomationSession*, gpointer self) {
+WebKitWebView* Application::on_automation_wants_view(WebKitAutomationSession* /*session*/,
+                                                     gpointer self) {
   return static_cast<Application*>(self)->window_.view;
 }
 
-}  // namespace kivaro::gtk
+} // namespace kivaro::gtk

@@ -32,8 +32,8 @@ private:
   Application(const ApplicationContext& context, Bridge& bridge, ShellOptions options);
 
   static void on_activate(GtkApplication* application, gpointer self);
-  static void on_automation_started(WebKitWebContext* web_context,
-                                    WebKitAutomationSession* session, gpointer self);
+  static void on_automation_started(WebKitWebContext* web_context, WebKitAutomationSession* session,
+                                    gpointer self);
   static WebKitWebView* on_automation_wants_view(WebKitAutomationSession* session, gpointer self);
   void open_window();
 
@@ -46,4 +46,4 @@ private:
   MainWindow window_;
 };
 
-}  // namespace kivaro::gtk
+} // namespace kivaro::gtk

@@ -18,9 +18,9 @@ void refuse(WebKitURISchemeRequest* request, const char* reason) {
 
 GBytes* bytes_taking(std::string text) {
   auto* owned = new std::string(std::move(text));
-  return g_bytes_new_with_free_func(owned->data(), owned->size(),
-                                    [](gpointer data) { delete static_cast<std::string*>(data); },
-                                    owned);
+  return g_bytes_new_with_free_func(
+      owned->data(), owned->size(), [](gpointer data) { delete static_cast<std::string*>(data); },
+      owned);
 }
 
 void answer(WebKitURISchemeRequest* request, gpointer context_pointer) {
@@ -53,7 +53,7 @@ void answer(WebKitURISchemeRequest* request, gpointer context_pointer) {
   webkit_uri_scheme_request_finish_with_response(request, response.get());
 }
 
-}  // namespace
+} // namespace
 
 void register_asset_scheme(WebKitWebContext* web_context, const ApplicationContext& context) {
   const std::string scheme{page_scheme};
@@ -64,4 +64,4 @@ void register_asset_scheme(WebKitWebContext* web_context, const ApplicationConte
   webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());
 }
 
-}  // namespace kivaro::gtk
+} // namespace kivaro::gtk

@@ -10,4 +10,4 @@ namespace kivaro::gtk {
 // The context must outlive the web context.
 void register_asset_scheme(WebKitWebContext* web_context, const ApplicationContext& context);
 
-}  // namespace kivaro::gtk
+} // namespace kivaro::gtk

@@ -19,7 +19,9 @@ constexpr std::string_view refused_call_message = "refused";
 constexpr std::string_view unreadable_message = "unreadable message";
 
 struct ScriptReplyUnref {
-  void operator()(WebKitScriptMessageReply* reply) const { webkit_script_message_reply_unref(reply); }
+  void operator()(WebKitScriptMessageReply* reply) const {
+    webkit_script_message_reply_unref(reply);
+  }
 };
 
 // The page's pending promise. Only the main thread may touch it.
@@ -49,17 +51,15 @@ struct PageReply {
 // Settles from any thread; the page's promise is always settled on the main thread.
 Reply reply_on_main_thread(std::unique_ptr<PageReply> page_reply) {
   auto slot = std::make_shared<std::unique_ptr<PageReply>>(std::move(page_reply));
-  return Reply{
-      [slot](std::string result_json) {
-        on_main_thread([page = std::move(*slot), result = std::move(result_json)] {
-          page->resolve(result);
-        });
-      },
-      [slot](std::string message) {
-        on_main_thread([page = std::move(*slot), text = std::move(message)] {
-          page->reject(text);
-        });
-      }};
+  return Reply{[slot](std::string result_json) {
+                 on_main_thread([page = std::move(*slot), result = std::move(result_json)] {
+                   page->resolve(result);
+                 });
+               },
+               [slot](std::string message) {
+                 on_main_thread(
+                     [page = std::move(*slot), text = std::move(message)] { page->reject(text); });
+               }};
 }
 
 // The exact text of a string property, NUL characters included.
@@ -77,28 +77,30 @@ std::optional<std::string> text_property(JSCValue* object, const char* name) {
   return std::string(data == nullptr ? "" : data, size);
 }
 
-}  // namespace
+} // namespace
 
 Bridge::Bridge(const Commands& commands) : commands_(commands) {}
 
 void Bridge::install(WebKitUserContentManager* manager) {
   const std::string source{bridge_script()};
-  WebKitUserScript* script = webkit_user_script_new(
-      source.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
-      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  WebKitUserScript* script =
+      webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
   webkit_user_content_manager_add_script(manager, script);
   webkit_user_script_unref(script);
 
   const std::string handler{bridge_handler_name};
   webkit_user_content_manager_register_script_message_handler_with_reply(manager, handler.c_str(),
-                                                                          nullptr);
+                                                                         nullptr);
   const std::string signal = "script-message-with-reply-received::" + handler;
   g_signal_connect(manager, signal.c_str(), G_CALLBACK(&Bridge::on_message), this);
 }
 
-void Bridge::serve(WebKitWebView* view) { view_ = view; }
+void Bridge::serve(WebKitWebView* view) {
+  view_ = view;
+}
 
-gboolean Bridge::on_message(WebKitUserContentManager*, JSCValue* message,
+gboolean Bridge::on_message(WebKitUserContentManager* /*manager*/, JSCValue* message,
                             WebKitScriptMessageReply* reply, gpointer bridge) {
   static_cast<Bridge*>(bridge)->receive(message, reply);
   return TRUE;
@@ -106,10 +108,11 @@ gboolean Bridge::on_message(WebKitUserContentManager*, JSCValue* message,
 
 void Bridge::receive(JSCValue* message, WebKitScriptMessageReply* reply) {
   auto page_reply = std::make_unique<PageReply>(PageReply{
-      .reply = std::unique_ptr<WebKitScriptMessageReply, ScriptReplyUnref>{
-          webkit_script_message_reply_ref(reply)},
-      .context = ObjectHandle<JSCContext>{
-          static_cast<JSCContext*>(g_object_ref(jsc_value_get_context(message)))},
+      .reply =
+          std::unique_ptr<WebKitScriptMessageReply, ScriptReplyUnref>{
+              webkit_script_message_reply_ref(reply)},
+      .context = ObjectHandle<JSCContext>{static_cast<JSCContext*>(
+          g_object_ref(jsc_value_get_context(message)))},
   });
 
   const char* shown = view_ == nullptr ? nullptr : webkit_web_view_get_uri(view_);
@@ -148,4 +151,4 @@ void Bridge::receive(JSCValue* message, WebKitScriptMessageReply* reply) {
   page_reply->reject(std::string{unreadable_message});
 }
 
-}  // namespace kivaro::gtk
+} // namespace kivaro::gtk

@@ -30,4 +30,4 @@ private:
   WebKitWebView* view_ = nullptr;
 };
 
-}  // namespace kivaro::gtk
+} // namespace kivaro::gtk

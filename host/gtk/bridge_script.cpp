@@ -45,4 +45,4 @@ std::string_view bridge_script() {
 )js";
 }
 
-}  // namespace kivaro::gtk
+} // namespace kivaro::gtk

@@ -11,4 +11,4 @@ inline constexpr std::string_view bridge_handler_name = "kivaro";
 
 std::string_view bridge_script();
 
-}  // namespace kivaro::gtk
+} // namespace kivaro::gtk

@@ -29,4 +29,4 @@ struct BytesUnref {
 };
 using BytesHandle = std::unique_ptr<GBytes, BytesUnref>;
 
-}  // namespace kivaro::gtk
+} // namespace kivaro::gtk

@@ -2,4 +2,6 @@
 // drive its window, and its relay reaches the tests' loopback service.
 #include "shell.h"
 
-int main() { return kivaro::gtk::run_shell({.allow_automation = true}); }
+int main() {
+  return kivaro::gtk::run_shell({.allow_automation = true});
+}

@@ -20,4 +20,4 @@ template <typename Work> void on_main_thread(Work work) {
       new Work(std::move(work)), [](gpointer data) { delete static_cast<Work*>(data); });
 }
 
-}  // namespace kivaro::gtk
+} // namespace kivaro::gtk

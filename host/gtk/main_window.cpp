@@ -23,7 +23,7 @@ void set_icon(GtkWindow* window, const IconImages& images) {
   g_list_free(list);
 }
 
-}  // namespace
+} // namespace
 
 std::variant<MainWindow, std::string> open_main_window(GtkApplication* application,
                                                        const ApplicationContext& context,
@@ -51,10 +51,10 @@ std::variant<MainWindow, std::string> open_main_window(GtkApplication* applicati
   set_icon(window, std::get<IconImages>(icon));
 
   WebKitSettings* view_settings = web_view_settings();
-  auto* view = WEBKIT_WEB_VIEW(g_object_new(
-      WEBKIT_TYPE_WEB_VIEW, "web-context", parts.web_context, "user-content-manager",
-      parts.content_manager, "settings", view_settings, "is-controlled-by-automation",
-      parts.controlled_by_automation ? TRUE : FALSE, nullptr));
+  auto* view = WEBKIT_WEB_VIEW(
+      g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", parts.web_context, "user-content-manager",
+                   parts.content_manager, "settings", view_settings, "is-controlled-by-automation",
+                   parts.controlled_by_automation ? TRUE : FALSE, nullptr));
   g_object_unref(view_settings);
   if (view == nullptr) {
     gtk_widget_destroy(window_widget);
@@ -69,4 +69,4 @@ std::variant<MainWindow, std::string> open_main_window(GtkApplication* applicati
   return MainWindow{.window = window, .view = view};
 }
 
-}  // namespace kivaro::gtk
+} // namespace kivaro::gtk

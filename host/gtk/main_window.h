@@ -12,8 +12,8 @@
 namespace kivaro::gtk {
 
 struct MainWindow {
-  GtkWindow* window = nullptr;  // owned by the application while open
-  WebKitWebView* view = nullptr;  // owned by the window
+  GtkWindow* window = nullptr;   // owned by the application while open
+  WebKitWebView* view = nullptr; // owned by the window
 };
 
 struct WebViewParts {
@@ -27,4 +27,4 @@ std::variant<MainWindow, std::string> open_main_window(GtkApplication* applicati
                                                        const ApplicationContext& context,
                                                        const WebViewParts& parts);
 
-}  // namespace kivaro::gtk
+} // namespace kivaro::gtk

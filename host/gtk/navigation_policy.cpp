@@ -21,8 +21,8 @@ void refuse(WebKitPolicyDecision* decision, const char* address) {
   }
 }
 
-gboolean decide(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
-                gpointer) {
+gboolean decide(WebKitWebView* /*view*/, WebKitPolicyDecision* decision,
+                WebKitPolicyDecisionType type, gpointer /*data*/) {
   switch (type) {
   case WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION: {
     const char* address = requested_address(decision);
@@ -42,10 +42,10 @@ gboolean decide(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDeci
   return FALSE;
 }
 
-}  // namespace
+} // namespace
 
 void keep_to_page_origin(WebKitWebView* view) {
   g_signal_connect(view, "decide-policy", G_CALLBACK(&decide), nullptr);
 }
 
-}  // namespace kivaro::gtk
+} // namespace kivaro::gtk

@@ -9,4 +9,4 @@ namespace kivaro::gtk {
 // mailto addresses among them go to the URL opener instead.
 void keep_to_page_origin(WebKitWebView* view);
 
-}  // namespace kivaro::gtk
+} // namespace kivaro::gtk

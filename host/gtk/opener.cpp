@@ -21,4 +21,4 @@ std::optional<std::string> open_address(std::string_view address) {
   return std::nullopt;
 }
 
-}  // namespace kivaro::gtk
+} // namespace kivaro::gtk

@@ -12,4 +12,4 @@ inline constexpr std::string_view refused_address_message = "refused";
 // Nothing when the address was handed over; why not otherwise.
 std::optional<std::string> open_address(std::string_view address);
 
-}  // namespace kivaro::gtk
+} // namespace kivaro::gtk

@@ -22,4 +22,4 @@ inline std::string start_address() {
   return std::string{page_origin} + std::string{config::main_window.start_page};
 }
 
-}  // namespace kivaro::gtk
+} // namespace kivaro::gtk

@@ -27,4 +27,4 @@ int run_shell(ShellOptions options) {
   return std::get<std::unique_ptr<Application>>(built)->run();
 }
 
-}  // namespace kivaro::gtk
+} // namespace kivaro::gtk

@@ -11,4 +11,4 @@ struct ShellOptions {
 // Returns the process's exit status once the window has been closed.
 int run_shell(ShellOptions options);
 
-}  // namespace kivaro::gtk
+} // namespace kivaro::gtk

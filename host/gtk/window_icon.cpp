@@ -15,8 +15,8 @@ std::variant<IconImages, std::string> window_icon_images(const std::string& png)
   }
   GError* error = nullptr;
   const bool written =
-      gdk_pixbuf_loader_write(loader.get(), reinterpret_cast<const guchar*>(png.data()),
-                              png.size(), &error) != FALSE;
+      gdk_pixbuf_loader_write(loader.get(), reinterpret_cast<const guchar*>(png.data()), png.size(),
+                              &error) != FALSE;
   const bool closed = gdk_pixbuf_loader_close(loader.get(), written ? &error : nullptr) != FALSE;
   if (!written || !closed) {
     const ErrorHandle owned_error{error};
@@ -37,4 +37,4 @@ std::variant<IconImages, std::string> window_icon_images(const std::string& png)
   return images;
 }
 
-}  // namespace kivaro::gtk
+} // namespace kivaro::gtk

@@ -16,4 +16,4 @@ using IconImages = std::vector<ObjectHandle<GdkPixbuf>>;
 // 16, 24, 32, 48, 64 and 256 pixels square; a description when the image is unreadable.
 std::variant<IconImages, std::string> window_icon_images(const std::string& png);
 
-}  // namespace kivaro::gtk
+} // namespace kivaro::gtk

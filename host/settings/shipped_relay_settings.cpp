@@ -2,6 +2,8 @@
 
 namespace kivaro {
 
-relay::Settings relay_settings() { return relay::shipped_settings(); }
+relay::Settings relay_settings() {
+  return relay::shipped_settings();
+}
 
-}  // namespace kivaro
+} // namespace kivaro

@@ -2,10 +2,12 @@
 // the page under its policy, the bridge, the opener, the navigation rules, exit and
 // the page's local storage across a restart.
 import assert from 'node:assert/strict';
+import { spawn } from 'node:child_process';
+import { once } from 'node:events';
 import { createServer } from 'node:http';
 import { mkdir, writeFile } from 'node:fs/promises';
 import { after, before, describe, test } from 'node:test';
-import { makeHome, waitFor } from './support/kivaro.js';
+import { kivaroTestBinary, makeHome, waitFor } from './support/kivaro.js';
 import { startTestService } from './support/test-service.js';
 import { startDriver, startSession } from './support/webdriver.js';
 
@@ -308,4 +310,22 @@ describe('kivaro in a real window', () => {
     await session.end().catch(() => {});
     session = undefined;
   });
+});
+
+test('without a display the program stops at once with its start-up message', async () => {
+  const home = await makeHome();
+  try {
+    const env = { ...process.env, ...home.env };
+    delete env.DISPLAY;
+    delete env.WAYLAND_DISPLAY;
+    const child = spawn(kivaroTestBinary, [], { env, stdio: ['ignore', 'ignore', 'pipe'] });
+    let errors = '';
+    child.stderr.on('data', (chunk) => (errors += chunk));
+    const [code, signal] = await once(child, 'exit');
+    assert.equal(code, null);
+    assert.equal(signal, 'SIGABRT');
+    assert.match(errors, /^error while running Kivaro: cannot open the display$/m);
+  } finally {
+    await home.remove();
+  }
 });

@@ -26,4 +26,4 @@ CommandHandler api_command(relay::Relay& relay) {
   };
 }
 
-}  // namespace kivaro
+} // namespace kivaro

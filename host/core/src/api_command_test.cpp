@@ -56,5 +56,5 @@ TEST(ApiCommand, ArgumentsOfTheWrongShapeAreRefusedByTheBridge) {
   }
 }
 
-}  // namespace
-}  // namespace kivaro
+} // namespace
+} // namespace kivaro

@@ -44,4 +44,4 @@ ApplicationContext load_application_context(AssetTable assets,
   return std::get<ApplicationContext>(std::move(built));
 }
 
-}  // namespace kivaro
+} // namespace kivaro

@@ -27,5 +27,5 @@ TEST(ApplicationContext, RefusesTablesWithoutStartPageOrIcon) {
   ASSERT_TRUE(std::holds_alternative<std::string>(no_icon));
 }
 
-}  // namespace
-}  // namespace kivaro
+} // namespace
+} // namespace kivaro

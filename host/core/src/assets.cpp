@@ -36,12 +36,12 @@ struct DecoderDeleter {
 };
 using Decoder = std::unique_ptr<BrotliDecoderState, DecoderDeleter>;
 
-}  // namespace
+} // namespace
 
 const Asset* find_asset(AssetTable table, std::string_view path) {
   const std::string candidate{path};
-  for (const auto& suffix : {std::string_view{}, std::string_view{".html"},
-                             std::string_view{"/index.html"}}) {
+  for (const auto& suffix :
+       {std::string_view{}, std::string_view{".html"}, std::string_view{"/index.html"}}) {
     const Asset* asset = find_exact(table, candidate + std::string{suffix});
     if (asset != nullptr) {
       return asset;
@@ -59,7 +59,9 @@ std::string_view content_type(std::string_view path) {
   return "application/octet-stream";
 }
 
-bool is_html(std::string_view path) { return path.ends_with(".html"); }
+bool is_html(std::string_view path) {
+  return path.ends_with(".html");
+}
 
 std::optional<std::string> decompress(std::span<const unsigned char> compressed) {
   const Decoder decoder{BrotliDecoderCreateInstance(nullptr, nullptr, nullptr)};
@@ -110,4 +112,4 @@ std::optional<AssetAnswer> answer_asset(AssetTable table, std::string_view path,
   return answer;
 }
 
-}  // namespace kivaro
+} // namespace kivaro

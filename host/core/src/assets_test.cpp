@@ -16,8 +16,8 @@ std::vector<unsigned char> brotli(std::string_view text) {
   std::vector<unsigned char> output(BrotliEncoderMaxCompressedSize(text.size()) + 16);
   std::size_t size = output.size();
   const auto* input = reinterpret_cast<const std::uint8_t*>(text.data());
-  EXPECT_EQ(BrotliEncoderCompress(5, BROTLI_DEFAULT_WINDOW, BROTLI_MODE_GENERIC, text.size(),
-                                  input, &size, output.data()),
+  EXPECT_EQ(BrotliEncoderCompress(5, BROTLI_DEFAULT_WINDOW, BROTLI_MODE_GENERIC, text.size(), input,
+                                  &size, output.data()),
             BROTLI_TRUE);
   output.resize(size);
   return output;
@@ -27,8 +27,9 @@ class LookupTest : public testing::Test {
 protected:
   std::vector<unsigned char> bytes = brotli("x");
   std::vector<Asset> table{
-      {"/index.html", bytes}, {"/app.js", bytes},           {"/docs.html", bytes},
-      {"/guide/index.html", bytes}, {"/fonts/Inter.woff2", bytes},
+      {"/index.html", bytes},        {"/app.js", bytes},
+      {"/docs.html", bytes},         {"/guide/index.html", bytes},
+      {"/fonts/Inter.woff2", bytes},
   };
 };
 
@@ -158,5 +159,5 @@ TEST(AnswerAsset, HtmlAnswersCarryThePolicyAndOthersDoNot) {
   }
 }
 
-}  // namespace
-}  // namespace kivaro
+} // namespace
+} // namespace kivaro

@@ -15,4 +15,4 @@ void Commands::call(std::string_view name, std::string_view arguments_json, Repl
   api_(arguments_json, std::move(reply));
 }
 
-}  // namespace kivaro
+} // namespace kivaro

@@ -81,5 +81,5 @@ TEST(Reply, AReplyOverwrittenBeforeSettlingRejects) {
   EXPECT_EQ(second.result, "done");
 }
 
-}  // namespace
-}  // namespace kivaro
+} // namespace
+} // namespace kivaro

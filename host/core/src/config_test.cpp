@@ -28,5 +28,5 @@ TEST(Configuration, DescribesTheOneWindow) {
   EXPECT_TRUE(window.resizable);
 }
 
-}  // namespace
-}  // namespace kivaro
+} // namespace
+} // namespace kivaro

@@ -12,4 +12,4 @@ void fatal_stop(std::string_view message) {
   std::abort();
 }
 
-}  // namespace kivaro
+} // namespace kivaro

@@ -26,13 +26,12 @@ bool starts_with_ignoring_case(std::string_view text, std::string_view prefix) {
                     [](char expected, char actual) { return expected == lower_ascii(actual); });
 }
 
-}  // namespace
+} // namespace
 
 bool opener_admits(std::string_view address) {
-  return std::any_of(admitted_prefixes.begin(), admitted_prefixes.end(),
-                     [address](std::string_view prefix) {
-                       return starts_with_ignoring_case(address, prefix);
-                     });
+  return std::any_of(
+      admitted_prefixes.begin(), admitted_prefixes.end(),
+      [address](std::string_view prefix) { return starts_with_ignoring_case(address, prefix); });
 }
 
-}  // namespace kivaro
+} // namespace kivaro

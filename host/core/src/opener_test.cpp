@@ -35,5 +35,5 @@ TEST(OpenerScope, AdmitsHttpsTelAndMailtoOnly) {
   }
 }
 
-}  // namespace
-}  // namespace kivaro
+} // namespace
+} // namespace kivaro

@@ -21,7 +21,7 @@ constexpr std::array fixed_directives{
     Directive{"font-src", "'self'"},
 };
 
-}  // namespace
+} // namespace
 
 std::string content_security_policy(std::optional<std::string_view> bridge_origin) {
   std::string policy;
@@ -36,4 +36,4 @@ std::string content_security_policy(std::optional<std::string_view> bridge_origi
   return policy;
 }
 
-}  // namespace kivaro
+} // namespace kivaro

@@ -19,5 +19,5 @@ TEST(ContentSecurityPolicy, ListsABridgeOriginOnlyWhenTheBridgeHasOne) {
             "connect-src 'self' http://ipc.localhost https://speed.cloudflare.com");
 }
 
-}  // namespace
-}  // namespace kivaro
+} // namespace
+} // namespace kivaro

@@ -21,7 +21,9 @@ Reply& Reply::operator=(Reply&& other) noexcept {
   return *this;
 }
 
-Reply::~Reply() { reject_if_unsettled(); }
+Reply::~Reply() {
+  reject_if_unsettled();
+}
 
 void Reply::resolve(std::string result_json) {
   if (settled_) {
@@ -45,4 +47,4 @@ void Reply::reject_if_unsettled() {
   }
 }
 
-}  // namespace kivaro
+} // namespace kivaro

@@ -18,7 +18,7 @@ void* run_work(void* work) {
   return nullptr;
 }
 
-}  // namespace
+} // namespace
 
 std::optional<std::string> run_on_thread_with_stack(std::size_t stack_size,
                                                     const std::function<void()>& work) {
@@ -45,4 +45,4 @@ std::optional<std::string> run_on_thread_with_stack(std::size_t stack_size,
   return std::nullopt;
 }
 
-}  // namespace kivaro
+} // namespace kivaro

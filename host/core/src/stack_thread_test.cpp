@@ -31,5 +31,5 @@ TEST(StackThread, ReportsAStackItCannotHave) {
   EXPECT_FALSE(failure->empty());
 }
 
-}  // namespace
-}  // namespace kivaro
+} // namespace
+} // namespace kivaro

@@ -24,7 +24,7 @@ int fail(const std::string& message, GError* error) {
   return 1;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argument_count, char** arguments) {
   if (argument_count != 4) {

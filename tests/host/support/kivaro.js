@@ -68,7 +68,8 @@ export async function makeHome() {
     async forgetExitStatus() {
       await rm(exitStatus, { force: true });
     },
-    remove: () => rm(root, { recursive: true, force: true }),
+    // The web view's own processes may still be writing their caches as they end.
+    remove: () => rm(root, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 }),
   };
 }
 

@@ -10,4 +10,4 @@ namespace kivaro {
 // The relay must outlive every call the handler starts.
 CommandHandler api_command(relay::Relay& relay);
 
-}  // namespace kivaro
+} // namespace kivaro

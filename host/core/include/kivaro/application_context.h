@@ -17,7 +17,7 @@ struct ApplicationContext {
   config::WindowSettings window;
   AssetTable assets;
   std::string policy;
-  std::string icon_png;  // the application icon, for the window and the task bar
+  std::string icon_png; // the application icon, for the window and the task bar
 };
 
 std::variant<ApplicationContext, std::string>
@@ -28,4 +28,4 @@ build_application_context(AssetTable assets, std::optional<std::string_view> bri
 ApplicationContext load_application_context(AssetTable assets,
                                             std::optional<std::string_view> bridge_origin);
 
-}  // namespace kivaro
+} // namespace kivaro

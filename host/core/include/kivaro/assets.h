@@ -11,7 +11,7 @@
 namespace kivaro {
 
 struct Asset {
-  std::string_view path;  // absolute, such as "/index.html"
+  std::string_view path; // absolute, such as "/index.html"
   std::span<const unsigned char> compressed;
 };
 
@@ -37,11 +37,11 @@ std::optional<std::string> decompress(std::span<const unsigned char> compressed)
 struct AssetAnswer {
   std::string content_type;
   std::string body;
-  std::optional<std::string> policy;  // the Content-Security-Policy of an HTML answer
+  std::optional<std::string> policy; // the Content-Security-Policy of an HTML answer
 };
 
 // The whole answer to a request for `path`, shared by every server of the page.
 std::optional<AssetAnswer> answer_asset(AssetTable table, std::string_view path,
                                         std::string_view policy);
 
-}  // namespace kivaro
+} // namespace kivaro

@@ -26,4 +26,4 @@ private:
   CommandHandler api_;
 };
 
-}  // namespace kivaro
+} // namespace kivaro

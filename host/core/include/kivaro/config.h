@@ -24,8 +24,8 @@ struct Size {
 struct WindowSettings {
   std::string_view label;
   std::string_view title;
-  std::string_view start_page;  // relative to the page origin
-  Size inner_size;              // logical pixels
+  std::string_view start_page; // relative to the page origin
+  Size inner_size;             // logical pixels
   Size minimum_inner_size;
   bool centred = true;
   bool resizable = true;
@@ -39,4 +39,4 @@ inline constexpr WindowSettings main_window{
     .minimum_inner_size = {.width = 360, .height = 600},
 };
 
-}  // namespace kivaro::config
+} // namespace kivaro::config

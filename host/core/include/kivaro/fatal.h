@@ -9,4 +9,4 @@ namespace kivaro {
 // with no clean-up.
 [[noreturn]] void fatal_stop(std::string_view message);
 
-}  // namespace kivaro
+} // namespace kivaro

@@ -8,4 +8,4 @@ namespace kivaro {
 // True for https, tel and mailto addresses; everything else (http included) is refused.
 bool opener_admits(std::string_view address);
 
-}  // namespace kivaro
+} // namespace kivaro

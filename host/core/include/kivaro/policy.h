@@ -11,4 +11,4 @@ namespace kivaro {
 // connect to it; a bridge without one passes nothing, and no unused source is listed.
 std::string content_security_policy(std::optional<std::string_view> bridge_origin = std::nullopt);
 
-}  // namespace kivaro
+} // namespace kivaro

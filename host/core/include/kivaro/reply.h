@@ -33,4 +33,4 @@ private:
   bool settled_ = false;
 };
 
-}  // namespace kivaro
+} // namespace kivaro

@@ -15,4 +15,4 @@ inline constexpr std::size_t context_stack_size = std::size_t{8} * 1024 * 1024;
 std::optional<std::string> run_on_thread_with_stack(std::size_t stack_size,
                                                     const std::function<void()>& work);
 
-}  // namespace kivaro
+} // namespace kivaro

@@ -8,4 +8,4 @@ namespace kivaro {
 
 relay::Settings relay_settings();
 
-}  // namespace kivaro
+} // namespace kivaro
