@@ -1001,7 +1001,8 @@ async function routerView() {
   /** @type {RouterRecord} */
   let record;
   try {
-    record = await homeApi.router(hs());
+    // A success without a record tells nothing: signal not known, no capabilities.
+    record = (await homeApi.router(hs())) ?? /** @type {RouterRecord} */ ({});
   } catch (failure) {
     if (refusedSession(failure)) throw failure;
     return page({ title: 'My router', tab: 'router', body: html`<div class="card">${messageOf(failure)}</div>` });
@@ -1098,8 +1099,9 @@ function deviceRow(device) {
   const cable = device.connection === 'cable';
   // Muted text at a dimmed row's opacity is too faint to read; the text colour dimmed
   // looks muted and stays readable.
-  const small = active ? html`<small>` : html`<small style="color: var(--text)">`;
-  return html`<div class="${active ? 'row' : 'row dim'}"><span class="ic">${icon(cable ? 'cable' : 'wifi')}</span><span class="grow"><b>${deviceName(device) ?? 'Unnamed device'}</b>${small}${device.ip ?? ''} · ${device.mac ?? ''}</small></span>${small}${active ? (cable ? 'Cable' : 'Wi-Fi') : 'Offline'}</small></div>`;
+  /** @param {string} text */
+  const small = (text) => (active ? html`<small>${text}</small>` : html`<small style="color: var(--text)">${text}</small>`);
+  return html`<div class="${active ? 'row' : 'row dim'}"><span class="ic">${icon(cable ? 'cable' : 'wifi')}</span><span class="grow"><b>${deviceName(device) ?? 'Unnamed device'}</b>${small(`${device.ip ?? ''} · ${device.mac ?? ''}`)}</span>${small(active ? (cable ? 'Cable' : 'Wi-Fi') : 'Offline')}</div>`;
 }
 
 /** @type {View} */

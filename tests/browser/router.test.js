@@ -144,6 +144,7 @@ test('signal classes, light levels, router labels and networks as the service re
     [{ signal: 'bad', rxPowerDbm: -7.5, model: '', name: 'Home ONU' }, 'ic bad', 'Signal problem', 'Home ONU', '-7.5 dBm', [['note warn', bad]]],
     [{ signal: 'excellent', rxPowerDbm: -30, status: 'OFFLINE' }, 'ic unknown', 'Signal not known', 'Your router · offline', '-30 dBm', []],
     [{}, 'ic unknown', 'Signal not known', 'Your router', null, []],
+    [null, 'ic unknown', 'Signal not known', 'Your router', null, []],
   ];
   for (const [record, tile, words, label, power, light] of cases) {
     service.answers[ROUTER] = ok(record);
