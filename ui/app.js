@@ -799,12 +799,559 @@ Object.assign(views, {
 // Screens: router (router, Wi-Fi settings, devices, speed test, safe browsing)
 // ═══════════════════════════════════════════════════════════════════════════════
 
+/**
+ * @typedef {import('./api.js').Router} RouterRecord
+ * @typedef {import('./api.js').WifiNetwork} WifiNetwork
+ * @typedef {import('./api.js').Device} Device
+ * @typedef {import('./api.js').SpeedTestState} SpeedTestState
+ * @typedef {import('./api.js').DnsSettings} DnsSettings
+ */
+
+// Imported here rather than at the top so that each screen section owns its imports.
+import { home as homeApi } from './api.js';
+
+// Settings of these screens. The speed-test origin is also allowed by the host's
+// content security policy, so the two must change together.
+const SPEED_TEST_ORIGIN = 'https://speed.cloudflare.com';
+const SPEED_TEST_BYTES = 25_000_000;
+const ROUTER_POLL_MS = 3000;
+const ROUTER_POLLS = 30;
+const EXAMPLE_SITE = 'example.com';
+
+const SIGNAL_CLASSES = ['good', 'weak', 'bad'];
+
+/**
+ * The service grades the signal; anything it does not name as good, weak or bad is
+ * unknown, whatever the light level says.
+ * @param {unknown} signal
+ * @returns {'good' | 'weak' | 'bad' | 'unknown'}
+ */
+export function signalClass(signal) {
+  return typeof signal === 'string' && SIGNAL_CLASSES.includes(signal)
+    ? /** @type {'good' | 'weak' | 'bad'} */ (signal)
+    : 'unknown';
+}
+
+/** @param {'good' | 'weak' | 'bad' | 'unknown'} grade */
+function lightLevel(grade) {
+  if (grade === 'good') {
+    return html`<small class="muted">Light level on the fibre is in the normal range (−8 to −25 dBm).</small>`;
+  }
+  if (grade === 'weak') {
+    return html`<p class="note warn">The light reaching your router is low. If the internet is slow or drops, report it in Help and a technician will check the cable.</p>`;
+  }
+  if (grade === 'bad') {
+    return html`<p class="note warn">The light reaching your router is outside the normal range. If the internet is slow or drops, report it in Help and a technician will check the cable.</p>`;
+  }
+  return html``;
+}
+
+/**
+ * Network names the router takes: printable ASCII, space included.
+ * @param {string} name as typed
+ */
+export function wifiNameValid(name) {
+  return /^[ -~]{1,32}$/.test(name);
+}
+
+/**
+ * Passwords the router takes: printable ASCII without space.
+ * @param {string} password as typed
+ */
+export function wifiPasswordValid(password) {
+  return /^[!-~]{8,63}$/.test(password);
+}
+
+const WIFI_NAME_HINT = 'Letters, numbers, spaces and symbols';
+const WIFI_PASSWORD_HINT = '8 to 63 letters, numbers or symbols, no spaces';
+
+/** @param {Device} device */
+function deviceName(device) {
+  return typeof device.name === 'string' && device.name !== '' ? device.name : null;
+}
+
+const deviceCollator = new Intl.Collator(LOCALE);
+
+/**
+ * Devices connected now first, then by name as people sort; "~" stands in for a
+ * missing name, which collates ahead of digits and letters.
+ * @param {Device[]} devices
+ */
+export function orderDevices(devices) {
+  return [...devices].sort(
+    (first, second) =>
+      Number(second.active === true) - Number(first.active === true) ||
+      deviceCollator.compare(deviceName(first) ?? '~', deviceName(second) ?? '~'),
+  );
+}
+
+/**
+ * Scaled to tenths so that decimal speeds on the thresholds count as reaching them.
+ * @param {number} speed measured, Mbps
+ * @param {number | null | undefined} plan the plan's download speed, Mbps
+ */
+export function speedVerdict(speed, plan) {
+  if (!plan) return '';
+  if (speed * 10 >= plan * 8) return 'That matches your plan.';
+  if (speed * 10 >= plan * 5) return 'A bit below your plan.';
+  return 'Well below your plan. If it stays like this, report it in Help.';
+}
+
+/**
+ * The speed a finished router test reports, or null when it failed.
+ * @param {SpeedTestState} state
+ */
+export function routerTestSpeed(state) {
+  if (state.error !== undefined && state.error !== null && state.error !== '') return null;
+  const speed = Number(state.mbps ?? state.downloadMbps);
+  return Number.isFinite(speed) && speed > 0 ? speed : null;
+}
+
+/**
+ * @param {number} bytes received so far
+ * @param {number} milliseconds since just before the request
+ */
+export function downloadMbps(bytes, milliseconds) {
+  return (bytes * 8) / (milliseconds / 1000) / 1_000_000;
+}
+
+/** @param {number} speed Mbps */
+function speedText(speed) {
+  return speed.toFixed(1);
+}
+
+/**
+ * Whatever the customer pasted (an address, a "www." name, capitals) as a bare name.
+ * @param {string} text
+ */
+export function normaliseSite(text) {
+  return text
+    .trim()
+    .toLowerCase()
+    .replace(/^https?:\/\//, '')
+    .split('/')[0]
+    .replace(/^www\./, '');
+}
+
+/** @param {string} site already normalised */
+export function siteValid(site) {
+  return /^[a-z0-9.-]*\.[a-z]{2,}$/.test(site);
+}
+
+/**
+ * @param {unknown} answer
+ * @param {string} fallback
+ */
+function answerMessage(answer, fallback) {
+  const message = answer instanceof Object && 'message' in answer ? answer.message : '';
+  return typeof message === 'string' && message !== '' ? message : fallback;
+}
+
+/** @param {unknown} failure */
+function refusedSession(failure) {
+  return failure instanceof ApiError && failure.status === 401;
+}
+
+/** @param {RouterRecord} record */
+function signalCard(record) {
+  const grade = signalClass(record.signal);
+  const label = record.model || record.name || 'Your router';
+  const status = record.status ? ` · ${String(record.status).toLowerCase()}` : '';
+  const power =
+    record.rxPowerDbm !== undefined &&
+    record.rxPowerDbm !== null &&
+    html`<span><span class="num">${record.rxPowerDbm}</span><small> dBm</small></span>`;
+  return html`<div class="card stack">
+<div class="row nobd"><span class="ic ${grade}">${icon('signal')}</span><span class="grow"><b>${signalText(grade)}</b><small>${label}${status}</small></span>${power}</div>
+${lightLevel(grade)}</div>`;
+}
+
+/** @param {WifiNetwork[]} networks */
+function wifiSection(networks) {
+  const rows = networks.length
+    ? networks.map(
+        (network) =>
+          html`<div class="row"><span class="ic">${icon('wifi')}</span><span class="grow"><b>${network.ssid}</b><small>${network.band ?? ''}${network.enabled === false ? ' · off' : ''}</small></span></div>`,
+      )
+    : empty('No Wi-Fi networks reported yet.');
+  return html`<h2 class="section">Wi-Fi</h2>
+<div class="card list">${rows}<a class="row" href="#/router-wifi"><span class="grow accent">Change Wi-Fi name or password</span>${icon('chevron')}</a></div>`;
+}
+
+/**
+ * @param {RouterRecord} record
+ * @param {number} online devices connected now
+ */
+function toolsSection(record, online) {
+  const devices =
+    record.canListClients === true &&
+    html`<a class="row" href="#/clients"><span class="ic">${icon('devices')}</span><span class="grow"><b>Connected devices</b><small>${online} online now</small></span>${icon('chevron')}</a>`;
+  const safeBrowsing =
+    feature('safeBrowsing') &&
+    html`<a class="row" href="#/dns"><span class="ic">${icon('shield')}</span><span class="grow"><b>Safe browsing</b><small>Block sites for everyone at home</small></span>${icon('chevron')}</a>`;
+  const restart =
+    record.canReboot === true &&
+    html`<button class="row" type="button" id="restart"><span class="ic">${icon('restart')}</span><span class="grow"><b>Restart router</b><small>Fixes most "no internet" problems</small></span></button>`;
+  return html`<h2 class="section">Tools</h2>
+<div class="card list">${devices}<a class="row" href="#/speed"><span class="ic">${icon('gauge')}</span><span class="grow"><b>Speed test</b><small>Check the speed you're getting</small></span>${icon('chevron')}</a>${safeBrowsing}${restart}</div>`;
+}
+
+/** @type {View} */
+async function routerView() {
+  /** @type {RouterRecord} */
+  let record;
+  try {
+    // A success without a record tells nothing: signal not known, no capabilities.
+    record = (await homeApi.router(hs())) ?? /** @type {RouterRecord} */ ({});
+  } catch (failure) {
+    if (refusedSession(failure)) throw failure;
+    return page({ title: 'My router', tab: 'router', body: html`<div class="card">${messageOf(failure)}</div>` });
+  }
+  const [networks, devices] = await Promise.all([
+    record.canChangeWifi === true ? homeApi.routerWifi(hs()).catch(() => []) : [],
+    record.canListClients === true ? homeApi.routerClients(hs()).catch(() => null) : null,
+  ]);
+  const clients = Array.isArray(devices?.clients) ? devices.clients : [];
+  const online = clients.filter((device) => device.active === true).length;
+  const body = html`${signalCard(record)}
+${record.canChangeWifi === true && wifiSection(Array.isArray(networks) ? networks : [])}
+${toolsSection(record, online)}`;
+  return {
+    html: page({ title: 'My router', tab: 'router', body }),
+    mount(root) {
+      const restart = root.querySelector('#restart');
+      if (!(restart instanceof HTMLButtonElement)) return;
+      restart.addEventListener('click', async () => {
+        const confirmed = await confirmSheet(
+          'Restart your router?',
+          'Everyone at home loses internet for about 2 minutes while it restarts.',
+          'Restart',
+          true,
+        );
+        if (!confirmed) return;
+        await busy(restart, async () => {
+          toast(answerMessage(await homeApi.reboot(hs()), 'Restarting.'));
+        });
+      });
+    },
+  };
+}
+
+/**
+ * @param {HTMLInputElement} input
+ * @param {(value: string) => boolean} valid
+ * @param {string} hint what the web view's form check says about an invalid value
+ */
+function checkAsTyped(input, valid, hint) {
+  const check = () => input.setCustomValidity(valid(input.value) ? '' : hint);
+  input.addEventListener('input', check);
+  check();
+}
+
+/** @type {View} */
+async function routerWifiView() {
+  const networks = await homeApi.routerWifi(hs()).catch(() => []);
+  const first = Array.isArray(networks) ? networks[0] : undefined;
+  const name = typeof first?.ssid === 'string' ? first.ssid : '';
+  const body = html`<form class="card stack" id="wifi-form">
+<label class="field">Wi-Fi name<input id="ssid" name="ssid" maxlength="32" required autocomplete="off" spellcheck="false" value="${name}"></label>
+<div class="field"><label for="pw">New password</label><div class="pw"><input id="pw" name="pw" type="password" minlength="8" maxlength="63" required autocomplete="new-password"><button class="iconbtn" type="button" id="show-pw" aria-label="Show password" aria-pressed="false">${icon('eye')}</button></div></div>
+<p class="hint">At least 8 characters. Mix words and numbers so neighbours can't guess it.</p>
+<button class="btn" type="submit">Save</button>
+</form>
+<p class="note">Every phone, TV and laptop will disconnect and need the new password.</p>`;
+  return {
+    html: page({ title: 'Wi-Fi name & password', back: '#/router', body }),
+    mount(root) {
+      const form = /** @type {HTMLFormElement} */ (root.querySelector('#wifi-form'));
+      const nameInput = /** @type {HTMLInputElement} */ (form.querySelector('#ssid'));
+      const passwordInput = /** @type {HTMLInputElement} */ (form.querySelector('#pw'));
+      const showButton = /** @type {HTMLButtonElement} */ (form.querySelector('#show-pw'));
+      const saveButton = /** @type {HTMLButtonElement} */ (form.querySelector('button[type="submit"]'));
+      checkAsTyped(nameInput, wifiNameValid, WIFI_NAME_HINT);
+      checkAsTyped(passwordInput, wifiPasswordValid, WIFI_PASSWORD_HINT);
+      showButton.addEventListener('click', () => {
+        const shown = passwordInput.type === 'password';
+        passwordInput.type = shown ? 'text' : 'password';
+        showButton.setAttribute('aria-pressed', String(shown));
+      });
+      form.addEventListener('submit', (event) => {
+        event.preventDefault();
+        busy(saveButton, async () => {
+          const ssid = nameInput.value.trim();
+          const confirmed = await confirmSheet(
+            'Change Wi-Fi?',
+            `Devices will disconnect. Join "${ssid}" with the new password afterwards.`,
+            'Change',
+          );
+          if (!confirmed) return;
+          toast(answerMessage(await homeApi.setRouterWifi(hs(), ssid, passwordInput.value), 'Saved.'));
+          go('#/router');
+        });
+      });
+    },
+  };
+}
+
+/** @param {Device} device */
+function deviceRow(device) {
+  const active = device.active === true;
+  const cable = device.connection === 'cable';
+  // Muted text at a dimmed row's opacity is too faint to read; the text colour dimmed
+  // looks muted and stays readable.
+  /** @param {string} text */
+  const small = (text) => (active ? html`<small>${text}</small>` : html`<small style="color: var(--text)">${text}</small>`);
+  return html`<div class="${active ? 'row' : 'row dim'}"><span class="ic">${icon(cable ? 'cable' : 'wifi')}</span><span class="grow"><b>${deviceName(device) ?? 'Unnamed device'}</b>${small(`${device.ip ?? ''} · ${device.mac ?? ''}`)}</span>${small(active ? (cable ? 'Cable' : 'Wi-Fi') : 'Offline')}</div>`;
+}
+
+/** @type {View} */
+async function clientsView() {
+  const answer = await homeApi.routerClients(hs());
+  const devices = orderDevices(Array.isArray(answer?.clients) ? answer.clients : []);
+  /** @param {string} connection */
+  const activeOn = (connection) =>
+    devices.filter((device) => device.active === true && device.connection === connection).length;
+  const body = html`<div class="row2 stats"><div class="card"><span class="big-num">${activeOn('wifi')}</span><small class="muted">on Wi-Fi</small></div><div class="card"><span class="big-num">${activeOn('cable')}</span><small class="muted">on cable</small></div></div>
+<div class="card list">${devices.length ? devices.map(deviceRow) : empty('No devices reported yet.')}</div>
+<p class="hint">As last reported by your router. Pull down or come back in a minute for a fresh list. Don't recognise a device? Change the Wi-Fi password.</p>`;
+  return page({ title: 'Connected devices', back: '#/router', body });
+}
+
+/**
+ * Times the download from just before the request, so connecting and the wait for
+ * the first byte count, and reports the speed so far after every piece of the body.
+ * @param {(speed: number) => void} progress
+ * @returns {Promise<number>} the speed over the whole body, Mbps
+ */
+async function phoneDownload(progress) {
+  const start = performance.now();
+  const response = await fetch(`${SPEED_TEST_ORIGIN}/__down?bytes=${SPEED_TEST_BYTES}`, { cache: 'no-store' });
+  let bytes = 0;
+  if (response.body) {
+    const reader = response.body.getReader();
+    for (let piece = await reader.read(); !piece.done; piece = await reader.read()) {
+      bytes += piece.value.byteLength;
+      progress(downloadMbps(bytes, performance.now() - start));
+    }
+  }
+  return downloadMbps(bytes, performance.now() - start);
+}
+
+/** @type {View} */
+async function speedView() {
+  const [record, subscriber] = await Promise.all([homeApi.router(hs()).catch(() => null), homeApi.me(hs())]);
+  const plan = Number(subscriber?.speedDownload) > 0 ? subscriber.speedDownload : null;
+  const onRouter = record?.canSpeedTest === true;
+  const routerButton =
+    onRouter && html`<button class="btn" type="button" id="router-test">${icon('router')}Test the line (on the router)</button>`;
+  const body = html`<div class="card stack center">
+<div class="muted" id="speed-status" role="status">Tap a test to start</div>
+<div class="big-num speed" id="speed-value">–</div>
+<small class="muted">Mbps download${plan && ` · your plan is ${plan} Mbps`}</small>
+</div>
+<div class="stack">${routerButton}<button class="${onRouter ? 'btn ghost' : 'btn'}" type="button" id="phone-test">${icon('gauge')}Test on this phone</button></div>
+<p class="hint">The router test shows what reaches your house. The phone test also includes your Wi-Fi, so it's lower far from the router.</p>`;
+  return {
+    html: page({ title: 'Speed test', back: '#/router', body }),
+    mount(root) {
+      const status = /** @type {HTMLElement} */ (root.querySelector('#speed-status'));
+      const value = /** @type {HTMLElement} */ (root.querySelector('#speed-value'));
+      /** @param {string} statusText @param {string} [valueText] */
+      const show = (statusText, valueText) => {
+        status.textContent = statusText;
+        if (valueText !== undefined) value.textContent = valueText;
+      };
+
+      const routerTest = root.querySelector('#router-test');
+      if (routerTest instanceof HTMLButtonElement) {
+        routerTest.addEventListener('click', () =>
+          busy(routerTest, async () => {
+            show('Testing on the router…', '…');
+            await homeApi.startSpeedTest(hs());
+            for (let poll = 0; poll < ROUTER_POLLS; poll += 1) {
+              await sleep(ROUTER_POLL_MS);
+              // Polls run only while the screen that asked for them is shown.
+              if (!routerTest.isConnected) return;
+              const state = await homeApi.speedTest(hs());
+              if (state?.done !== true) continue;
+              const speed = routerTestSpeed(state);
+              if (speed === null) {
+                show("The router couldn't finish the test. Try again in a few minutes, or use the phone test.", '–');
+              } else {
+                show(`Router test · ${speedVerdict(speed, plan)}`, speedText(speed));
+              }
+              return;
+            }
+            show("The router didn't answer in time. Try again later.");
+          }),
+        );
+      }
+
+      const phoneTest = /** @type {HTMLButtonElement} */ (root.querySelector('#phone-test'));
+      phoneTest.addEventListener('click', () =>
+        busy(phoneTest, async () => {
+          show('Testing on this phone…');
+          try {
+            const speed = await phoneDownload((sofar) => {
+              if (Number.isFinite(sofar)) value.textContent = speedText(sofar);
+            });
+            show(`Phone test · ${speedVerdict(speed, plan)}`, speedText(speed));
+          } catch {
+            show("The test couldn't run. Check you're online.", '–');
+          }
+        }),
+      );
+    },
+  };
+}
+
+const DNS_CATEGORIES = [
+  { key: 'adult', label: 'Adult content', detail: 'Pornography and explicit sites' },
+  { key: 'gambling', label: 'Betting & gambling', detail: 'Betting sites and apps' },
+  { key: 'malware', label: 'Scams & malware', detail: 'Phishing, fake shops, viruses (recommended)' },
+  { key: 'ads', label: 'Ads & trackers', detail: 'Fewer ads, faster pages' },
+  { key: 'social', label: 'Social media', detail: 'TikTok, Instagram, Facebook, X…' },
+  { key: 'streaming', label: 'Video streaming', detail: 'YouTube, Netflix… (saves data)' },
+];
+
+/**
+ * Saves are not serialised, and every answer redraws the screen from a fresh load,
+ * which may land before a later save does. So the record the last save sent stays the
+ * base for further changes until a load that no save can have overtaken.
+ */
+const dnsSaves = {
+  inFlight: 0,
+  sent: 0,
+  /** @type {DnsSettings | null} */
+  last: null,
+  /** home token the last record was sent with; another session never builds on it */
+  token: '',
+};
+
+function showingDns() {
+  return resolveRoute(location.hash, { provider, homeSession, wifiSession }).view === 'dns';
+}
+
+/** @param {string} back */
+function dnsNotSwitchedOn(back) {
+  const body = html`<div class="card stack center"><span class="ic big">${icon('shield')}</span><p>${provider?.name ?? ''} hasn't switched on Safe browsing yet. When they do, you'll be able to block adult sites, betting, scams and more for every device at home.</p></div>`;
+  return page({ title: 'Safe browsing', back, body });
+}
+
+/** @param {DnsSettings} record */
+function dnsBody(record) {
+  const stats =
+    record.stats !== undefined &&
+    record.stats !== null &&
+    html`<small class="muted">${record.stats.blockedToday ?? 0} requests blocked today</small>`;
+  const categories = DNS_CATEGORIES.map(
+    ({ key, label, detail }) =>
+      html`<label class="row switch-row"><span class="grow"><b>${label}</b><small>${detail}</small></span><input type="checkbox" role="switch" data-category="${key}"${record.categories?.[key] === true && html` checked`}${record.enabled !== true && html` disabled`}></label>`,
+  );
+  const blocked = (Array.isArray(record.blocked) ? record.blocked : []).map(
+    (site, index) =>
+      html`<div class="row"><span class="grow">${site}</span><button class="iconbtn" type="button" data-unblock="${index}" aria-label="Unblock ${site}">${icon('x')}</button></div>`,
+  );
+  return html`<div class="card stack"><label class="switch-row"><span class="grow"><b>Safe browsing</b><small>Works on every device on your home internet. No app needed on them.</small></span><input type="checkbox" role="switch" id="dns-enabled"${record.enabled === true && html` checked`}></label>${stats}</div>
+<h2 class="section">Block</h2>
+<div class="card list">${categories}</div>
+<h2 class="section">Always block these sites</h2>
+<div class="card list">${blocked}<form class="row" id="add-site"><span class="grow"><input class="plain" id="site" name="site" placeholder="e.g. ${EXAMPLE_SITE}" autocapitalize="none" spellcheck="false" aria-label="Site to block"></span><button class="iconbtn" type="submit" aria-label="Add">${icon('plus')}</button></form></div>
+<p class="hint">Changes reach your devices within a few minutes. A device using its own private DNS (some VPNs, "Private DNS" on Android) can get around it.</p>`;
+}
+
+/** @type {View} */
+async function dnsView() {
+  const back = feature('router') ? '#/router' : '#/home';
+  const token = homeSession?.token ?? '';
+  const inFlightAtStart = dnsSaves.inFlight;
+  const sentAtStart = dnsSaves.sent;
+  /** @type {DnsSettings} */
+  let loaded;
+  try {
+    loaded = await homeApi.dns(hs());
+  } catch (failure) {
+    if (refusedSession(failure)) throw failure;
+    return dnsNotSwitchedOn(back);
+  }
+  if (!(loaded instanceof Object) || Array.isArray(loaded)) return dnsNotSwitchedOn(back);
+
+  /** The record a change is merged over. */
+  const current = () => {
+    const overtaken = inFlightAtStart > 0 || dnsSaves.sent !== sentAtStart;
+    return overtaken && dnsSaves.last && dnsSaves.token === token ? dnsSaves.last : loaded;
+  };
+
+  /**
+   * @template {keyof DnsSettings} K
+   * @param {K} field
+   * @param {DnsSettings[K]} value
+   */
+  const save = async (field, value) => {
+    const record = { ...current(), [field]: value };
+    dnsSaves.last = record;
+    dnsSaves.token = token;
+    dnsSaves.sent += 1;
+    dnsSaves.inFlight += 1;
+    try {
+      await homeApi.setDns(hs(), record);
+      toast('Saved.');
+    } catch (failure) {
+      handleError(failure);
+    } finally {
+      dnsSaves.inFlight -= 1;
+    }
+    // A late answer must not redraw a screen the customer has moved on to.
+    if (showingDns()) render();
+  };
+
+  return {
+    html: page({ title: 'Safe browsing', back, body: dnsBody(loaded) }),
+    mount(root) {
+      const enabled = /** @type {HTMLInputElement} */ (root.querySelector('#dns-enabled'));
+      const categorySwitches = /** @type {NodeListOf<HTMLInputElement>} */ (root.querySelectorAll('[data-category]'));
+      enabled.addEventListener('change', () => {
+        for (const categorySwitch of categorySwitches) categorySwitch.disabled = !enabled.checked;
+        save('enabled', enabled.checked);
+      });
+      for (const categorySwitch of categorySwitches) {
+        categorySwitch.addEventListener('change', () => {
+          const key = String(categorySwitch.dataset.category);
+          save('categories', { ...current().categories, [key]: categorySwitch.checked });
+        });
+      }
+      const shown = Array.isArray(loaded.blocked) ? loaded.blocked : [];
+      for (const button of root.querySelectorAll('[data-unblock]')) {
+        button.addEventListener('click', () => {
+          const site = shown[Number(/** @type {HTMLElement} */ (button).dataset.unblock)];
+          const list = current().blocked;
+          save('blocked', (Array.isArray(list) ? list : []).filter((entry) => entry !== site));
+        });
+      }
+      const form = /** @type {HTMLFormElement} */ (root.querySelector('#add-site'));
+      const input = /** @type {HTMLInputElement} */ (form.querySelector('#site'));
+      form.addEventListener('submit', (event) => {
+        event.preventDefault();
+        const site = normaliseSite(input.value);
+        if (!siteValid(site)) {
+          toast(`Enter a site like ${EXAMPLE_SITE}`, 'bad');
+          return;
+        }
+        const list = current().blocked;
+        const blocked = Array.isArray(list) ? list : [];
+        if (blocked.includes(site)) return;
+        save('blocked', [...blocked, site]);
+      });
+    },
+  };
+}
+
 Object.assign(views, {
-  router: placeholder({ title: 'My router', tab: 'router' }),
-  'router-wifi': placeholder({ title: 'Wi-Fi name & password', back: '#/router' }),
-  clients: placeholder({ title: 'Connected devices', back: '#/router' }),
-  speed: placeholder({ title: 'Speed test', back: '#/router' }),
-  dns: placeholder({ title: 'Safe browsing', back: '#/router' }),
+  router: routerView,
+  'router-wifi': routerWifiView,
+  clients: clientsView,
+  speed: speedView,
+  dns: dnsView,
 });
 
 // ═══════════════════════════════════════════════════════════════════════════════

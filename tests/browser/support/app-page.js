@@ -43,9 +43,13 @@ function seedStorage(/** @type {Record<string, unknown>} */ items) {
   for (const [key, value] of Object.entries(items)) localStorage.setItem(`kiv.${key}`, JSON.stringify(value));
 }
 
-export async function startSuite() {
+/**
+ * @param {{browserArgs?: string[]}} [options] further Chromium switches, e.g. a host
+ *   resolver rule that sends an outside host to a loopback server of the test
+ */
+export async function startSuite({ browserArgs = [] } = {}) {
   const server = await startDevServer();
-  const browser = await chromium.launch(LAUNCH_OPTIONS);
+  const browser = await chromium.launch({ ...LAUNCH_OPTIONS, args: [...LAUNCH_OPTIONS.args, ...browserArgs] });
   const origin = server.origin;
 
   return {

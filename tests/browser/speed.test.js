@@ -1,0 +1,298 @@
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { startSuite } from './support/app-page.js';
+import { auditBothSchemes } from './support/axe.js';
+import { startDownloadServer } from './support/download-server.js';
+import { DEMO, signedIn, stubService, ok, fail } from './support/home-service.js';
+
+const SPEED_HOST = 'speed.cloudflare.com';
+const START = 'POST /api/portal/router/speedtest';
+const POLL = 'GET /api/portal/router/speedtest';
+const COULD_NOT_FINISH = "The router couldn't finish the test. Try again in a few minutes, or use the phone test.";
+
+/** @type {Awaited<ReturnType<typeof startSuite>>} */
+let suite;
+/** @type {Awaited<ReturnType<typeof startDownloadServer>>} */
+let downloads;
+before(async () => {
+  downloads = await startDownloadServer(SPEED_HOST);
+  suite = await startSuite({ browserArgs: downloads.browserArgs });
+});
+after(async () => {
+  await suite?.close();
+  await downloads?.stop();
+});
+
+/** @param {import('playwright-core').Page} page */
+const screen = (page) =>
+  page.evaluate(() => ({
+    status: document.querySelector('#speed-status')?.textContent,
+    value: document.querySelector('#speed-value')?.textContent,
+  }));
+
+/** @param {import('playwright-core').Page} page */
+const buttons = (page) =>
+  page.evaluate(() =>
+    [...document.querySelectorAll('.content .stack button')].map((button) => [button.className, button.textContent]),
+  );
+
+/** @param {import('playwright-core').Page} page */
+async function pauseClock(page) {
+  await page.clock.pauseAt((await page.evaluate(() => Date.now())) + 1000);
+}
+
+/**
+ * Moves the paused clock on in small steps until `done` holds, giving the page real
+ * time between steps to receive answers from the test's routes.
+ * @param {import('playwright-core').Page} page
+ * @param {() => boolean | Promise<boolean>} done
+ */
+async function advanceUntil(page, done, step = 100, limit = 10_000) {
+  for (let spent = 0; !(await done()); spent += step) {
+    if (spent >= limit) throw new Error(`still waiting after ${limit} ms of page time`);
+    await page.clock.runFor(step);
+    await new Promise((resolve) => setTimeout(resolve, 10));
+  }
+}
+
+/**
+ * @param {import('playwright-core').Page} page
+ * @param {{status: string, value: string}} expected
+ */
+async function waitForScreen(page, expected) {
+  await page.waitForFunction(
+    ({ status, value }) =>
+      document.querySelector('#speed-status')?.textContent === status &&
+      document.querySelector('#speed-value')?.textContent === value,
+    expected,
+  );
+}
+
+test('the demo line: both tests offered, the router test polls until done and compares with the plan', async () => {
+  const { page, pageErrors, outsideRequests } = await suite.open({ storage: signedIn(DEMO), hash: '#/speed', clock: true });
+  assert.equal(await page.textContent('h1'), 'Speed test');
+  assert.equal(await page.getAttribute('.bar a.iconbtn', 'href'), '#/router');
+  assert.equal(await page.locator('.tabs').count(), 0);
+  assert.deepEqual(await screen(page), { status: 'Tap a test to start', value: '–' });
+  assert.equal(await page.textContent('.card small'), 'Mbps download · your plan is 10 Mbps');
+  assert.deepEqual(await buttons(page), [
+    ['btn', 'Test the line (on the router)'],
+    ['btn ghost', 'Test on this phone'],
+  ]);
+  assert.equal(
+    await page.textContent('.hint'),
+    "The router test shows what reaches your house. The phone test also includes your Wi-Fi, so it's lower far from the router.",
+  );
+  assert.deepEqual(await auditBothSchemes(page), { light: [], dark: [] });
+
+  await pauseClock(page);
+  await page.click('#router-test');
+  assert.deepEqual(await screen(page), { status: 'Testing on the router…', value: '…' });
+  assert.equal(await page.getAttribute('#router-test', 'aria-busy'), 'true');
+  // The demo router finishes 7 s after the start; polls come every 3 s.
+  await page.clock.runFor(15_000);
+  assert.deepEqual(await screen(page), { status: 'Router test · That matches your plan.', value: '9.6' });
+  assert.equal(await page.textContent('#router-test'), 'Test the line (on the router)');
+  assert.equal(await page.isDisabled('#router-test'), false);
+  assert.deepEqual(pageErrors, []);
+  assert.deepEqual(outsideRequests, []);
+});
+
+test('without a router that can test, or without its record, only the phone test is offered, as the primary button', async () => {
+  const { page, app } = await suite.open({ storage: signedIn(), hash: '#/help' });
+  const service = await stubService(page, {
+    'GET /api/portal/router': ok({ model: 'HG8145V5', canSpeedTest: false }),
+    'GET /api/portal/me': ok({ planName: 'Home 10', speedDownload: 0 }),
+  });
+  const cases = [
+    ['canSpeedTest false', ok({ model: 'HG8145V5', canSpeedTest: false })],
+    ['canSpeedTest missing', ok({ model: 'HG8145V5' })],
+    ['router record fails', fail(500, 'Router unreachable.')],
+    ['router record refused', fail(401, 'Expired.')],
+  ];
+  for (const [label, answer] of cases) {
+    service.answers['GET /api/portal/router'] = answer;
+    await app.evaluate((app) => app.go('#/speed'));
+    await page.waitForSelector('#phone-test');
+    assert.deepEqual(await buttons(page), [['btn', 'Test on this phone']], label);
+    assert.equal(await page.textContent('.card small'), 'Mbps download', `${label}: no plan speed, no plan text`);
+    await app.evaluate((app) => app.go('#/help'));
+  }
+  assert.equal(await page.evaluate(() => localStorage.getItem('kiv.home')) !== null, true, 'a refused router record signs nobody out');
+});
+
+test('the subscriber record is needed: a failure shows the error page, a refusal the sign-in', async () => {
+  const { page, app } = await suite.open({ storage: signedIn(), hash: '#/help' });
+  const service = await stubService(page, {
+    'GET /api/portal/router': ok({ canSpeedTest: true }),
+    'GET /api/portal/me': fail(500, 'The service is down.'),
+  });
+  await app.evaluate((app) => app.go('#/speed'));
+  await page.waitForSelector('#retry');
+  assert.equal(await page.textContent('h1'), 'Something went wrong');
+  assert.equal(await page.textContent('.card p'), 'The service is down.');
+
+  service.answers['GET /api/portal/me'] = fail(401, 'Expired.');
+  await page.click('#retry');
+  await page.waitForURL(/#\/signin\?mode=home$/);
+  assert.equal(await page.evaluate(() => localStorage.getItem('kiv.home')), null);
+});
+
+test('the router test polls every 3000 ms, at most 30 times, then gives up with the value left as it was', async () => {
+  const { page } = await suite.open({ storage: signedIn(), hash: '#/help', clock: true });
+  const service = await stubService(page, {
+    'GET /api/portal/router': ok({ canSpeedTest: true }),
+    'GET /api/portal/me': ok({ speedDownload: 20 }),
+    [START]: ok({ message: 'Test started' }),
+    [POLL]: ok({ done: false, state: 'Requested' }),
+  });
+  await page.evaluate(() => (location.hash = '#/speed'));
+  await page.waitForSelector('#router-test');
+  await pauseClock(page);
+  await page.click('#router-test');
+  await service.called(START);
+  for (let poll = 1; poll <= 30; poll += 1) {
+    // Each wait starts once the previous answer is in, so 2999 ms later nothing is due yet.
+    await page.clock.runFor(2999);
+    assert.equal(service.count(POLL), poll - 1, `poll ${poll} comes 3000 ms after the previous answer`);
+    await advanceUntil(page, () => service.count(POLL) === poll);
+  }
+  await waitForScreen(page, { status: "The router didn't answer in time. Try again later.", value: '…' });
+  await page.clock.runFor(30_000);
+  assert.equal(service.count(POLL), 30);
+  assert.equal(await page.isDisabled('#router-test'), false);
+});
+
+test('leaving the screen stops the polls', async () => {
+  const { page } = await suite.open({ storage: signedIn(), hash: '#/help', clock: true });
+  const service = await stubService(page, {
+    'GET /api/portal/router': ok({ canSpeedTest: true }),
+    'GET /api/portal/me': ok({ speedDownload: 20 }),
+    [START]: ok({ message: 'Test started' }),
+    [POLL]: ok({ done: false }),
+  });
+  await page.evaluate(() => (location.hash = '#/speed'));
+  await page.waitForSelector('#router-test');
+  await pauseClock(page);
+  await page.click('#router-test');
+  await service.called(START);
+  await advanceUntil(page, () => service.count(POLL) === 2);
+  await page.evaluate(() => (location.hash = '#/help'));
+  await page.waitForSelector('#app .screen:not(:has(#router-test))');
+  await page.clock.runFor(60_000);
+  await new Promise((resolve) => setTimeout(resolve, 100));
+  assert.equal(service.count(POLL), 2);
+});
+
+test('every outcome of the router test, and failures of its requests', async () => {
+  const { page } = await suite.open({ storage: signedIn(), hash: '#/help', clock: true });
+  const service = await stubService(page, {
+    'GET /api/portal/router': ok({ canSpeedTest: true }),
+    'GET /api/portal/me': ok({ planName: 'Home' }),
+    [START]: ok({ message: 'Test started' }),
+  });
+  await page.evaluate(() => (location.hash = '#/speed'));
+  await page.waitForSelector('#router-test');
+  await pauseClock(page);
+  const outcomes = [
+    [{ done: true, mbps: null, downloadMbps: 9.6 }, { status: 'Router test · ', value: '9.6' }],
+    [{ done: true, mbps: 12 }, { status: 'Router test · ', value: '12.0' }],
+    [{ done: true, mbps: 5, error: 'Line busy' }, { status: COULD_NOT_FINISH, value: '–' }],
+    [{ done: true, mbps: 0 }, { status: COULD_NOT_FINISH, value: '–' }],
+    [{ done: true, state: 'Complete' }, { status: COULD_NOT_FINISH, value: '–' }],
+  ];
+  for (const [index, [answer, expected]] of outcomes.entries()) {
+    service.answers[POLL] = ok(answer);
+    await page.click('#router-test');
+    await service.called(START, index + 1);
+    await advanceUntil(page, () => service.count(POLL) === index + 1);
+    await waitForScreen(page, expected);
+  }
+
+  service.answers[START] = fail(500, 'The router is offline.');
+  await page.click('#router-test');
+  await page.waitForSelector('#toast.show.bad');
+  assert.equal(await page.textContent('#toast'), 'The router is offline.');
+  assert.deepEqual(await screen(page), { status: 'Testing on the router…', value: '…' });
+  await page.waitForSelector('#router-test:not([disabled])');
+
+  service.answers[START] = ok({});
+  service.answers[POLL] = fail(401, 'Expired.');
+  await page.click('#router-test');
+  await advanceUntil(page, () => service.count(POLL) === outcomes.length + 1);
+  await page.waitForURL(/#\/signin\?mode=home$/);
+  assert.equal(await page.evaluate(() => localStorage.getItem('kiv.home')), null);
+});
+
+test('the phone test times a paced download from just before the request and shows the speed as it climbs', async () => {
+  const { page, pageErrors } = await suite.open({ storage: signedIn(), hash: '#/help', clock: true });
+  await stubService(page, {
+    'GET /api/portal/router': ok({ canSpeedTest: false }),
+    'GET /api/portal/me': ok({ speedDownload: 10 }),
+  });
+  // The fixture keeps the page on this machine; the speed-test host resolves to the test's server.
+  await page.route(`https://${SPEED_HOST}/**`, (route) => route.continue());
+  await page.evaluate(() => (location.hash = '#/speed'));
+  await page.waitForSelector('#phone-test');
+  await page.evaluate(() => {
+    // Routing turns the browser's cache off for the whole page, so the cache mode is
+    // read where the page sets it.
+    const pageFetch = window.fetch;
+    const caching = /** @type {(string | undefined)[]} */ ([]);
+    window.fetch = (input, init) => {
+      if (String(input).startsWith('https://speed.cloudflare.com/')) caching.push(init?.cache);
+      return pageFetch(input, init);
+    };
+    const shown = /** @type {string[]} */ ([]);
+    const value = /** @type {Element} */ (document.querySelector('#speed-value'));
+    new MutationObserver(() => shown.push(String(value.textContent))).observe(value, { childList: true, characterData: true, subtree: true });
+    Object.assign(window, { shown, caching });
+  });
+  await pauseClock(page);
+  await page.click('#phone-test');
+  const download = await downloads.nextDownload();
+  assert.equal(download.url, '/__down?bytes=25000000');
+  assert.deepEqual(await screen(page), { status: 'Testing on this phone…', value: '–' });
+
+  // The first byte comes 2 s after the request: that wait counts.
+  await page.clock.runFor(2000);
+  await download.send(5_000_000);
+  await waitForScreen(page, { status: 'Testing on this phone…', value: '20.0' });
+  await page.clock.runFor(8000);
+  await download.send(5_000_000);
+  await waitForScreen(page, { status: 'Testing on this phone…', value: '8.0' });
+  await page.clock.runFor(10_000);
+  await download.send(15_000_000);
+  download.end();
+  await waitForScreen(page, { status: 'Phone test · That matches your plan.', value: '10.0' });
+  const shown = await page.evaluate(() => /** @type {any} */ (window).shown);
+  assert.ok(shown.length > 3, `the value follows the pieces of the body: ${shown.join(' ')}`);
+  assert.ok(shown.indexOf('20.0') < shown.indexOf('8.0'));
+  assert.equal(await page.isDisabled('#phone-test'), false);
+
+  // A second run starts from what the first left, fetches afresh, and fails when the body is cut off.
+  await page.click('#phone-test');
+  const second = await downloads.nextDownload();
+  assert.deepEqual(await screen(page), { status: 'Testing on this phone…', value: '10.0' });
+  await page.clock.runFor(1000);
+  await second.send(1_000_000);
+  await waitForScreen(page, { status: 'Testing on this phone…', value: '8.0' });
+  second.cut();
+  await waitForScreen(page, { status: "The test couldn't run. Check you're online.", value: '–' });
+  assert.equal(await page.locator('#toast.show').count(), 0, 'the phone test says so on the screen, not in a toast');
+  assert.deepEqual(await page.evaluate(() => /** @type {any} */ (window).caching), ['no-store', 'no-store']);
+  assert.deepEqual(pageErrors, []);
+});
+
+test('the phone test without a network', async () => {
+  const { page } = await suite.open({ storage: signedIn(), hash: '#/help' });
+  await stubService(page, {
+    'GET /api/portal/router': ok({ canSpeedTest: true }),
+    'GET /api/portal/me': ok({ speedDownload: 10 }),
+  });
+  await page.route(`https://${SPEED_HOST}/**`, (route) => route.abort('internetdisconnected'));
+  await page.evaluate(() => (location.hash = '#/speed'));
+  await page.click('#phone-test');
+  await waitForScreen(page, { status: "The test couldn't run. Check you're online.", value: '–' });
+  assert.equal(downloads.pending, 0);
+});
