@@ -779,9 +779,297 @@ function placeholder(frame) {
 // Screens: provider and sign-in
 // ═══════════════════════════════════════════════════════════════════════════════
 
+import { home, hotspot, providerDirectory, providerInfo, resolveProvider, DEMO_CODE } from './api.js';
+
+/** @typedef {import('./api.js').DirectoryEntry} DirectoryEntry */
+
+export const DIRECTORY_LIMIT = 30;
+const EXAMPLE_PORTAL = 'fibrenet.zarvion.net';
+
+/**
+ * The directory entries whose name or code holds the search text, in directory order.
+ * @param {DirectoryEntry[]} entries
+ * @param {string} search the field's text as typed
+ */
+export function matchProviders(entries, search) {
+  const wanted = search.trim().toLowerCase();
+  const matches = (/** @type {unknown} */ text) => String(text ?? '').toLowerCase().includes(wanted);
+  return entries.filter((entry) => matches(entry.companyName) || matches(entry.tenantCode)).slice(0, DIRECTORY_LIMIT);
+}
+
+/**
+ * A platform without a directory, or one that cannot be reached, leaves the customer
+ * the code form: neither is worth an error on the first screen.
+ * @returns {Promise<DirectoryEntry[] | null>}
+ */
+async function loadDirectory() {
+  try {
+    const entries = await providerDirectory('');
+    return Array.isArray(entries) && entries.length > 0 ? entries : null;
+  } catch {
+    return null;
+  }
+}
+
+/** @param {DirectoryEntry} entry */
+function providerRow(entry) {
+  const name = String(entry.companyName ?? '');
+  return html`<button type="button" class="row" data-code="${entry.tenantCode}"><span class="logo mono" aria-hidden="true">${
+    Array.from(name)[0] ?? ''
+  }</span><span class="grow">${name}</span>${icon('chevron')}</button>`;
+}
+
+/**
+ * @param {DirectoryEntry[]} entries
+ * @param {string} search
+ */
+function providerList(entries, search) {
+  const shown = matchProviders(entries, search);
+  return shown.length > 0 ? html`${shown.map(providerRow)}` : empty('No provider by that name.');
+}
+
+/**
+ * Every way of choosing ends the same: the sessions of the old provider go, the
+ * colour changes, and sign-in follows.
+ * @param {HTMLButtonElement} button
+ * @param {() => Promise<Provider>} lookUp
+ */
+function choose(button, lookUp) {
+  return busy(button, async () => {
+    const chosen = await lookUp();
+    providerSwitchOver(chosen);
+    applyBrand();
+    go('#/signin');
+  });
+}
+
+/**
+ * The theme gives cards and buttons a display of their own, which outranks the
+ * hidden attribute's, so an inline style goes with it.
+ * @param {HTMLElement} element
+ * @param {boolean} shown
+ */
+function setShown(element, shown) {
+  element.hidden = !shown;
+  element.style.display = shown ? '' : 'none';
+}
+
+/** @type {View} */
+async function providerView() {
+  const directory = await loadDirectory();
+  const body = html`<div class="hero"><picture class="kiv-logo"><source srcset="img/kivaro-logo-icon-white.svg" media="(prefers-color-scheme: dark)"><img src="img/kivaro-logo-icon-ink.svg" alt="Kivaro"></picture>
+<h1>Who is your internet provider?</h1>
+<p class="muted">Pick it once. You can change it later in Help.</p></div>
+${
+  directory &&
+  html`<label class="field"><span class="sr">Search providers</span><input type="search" id="q" placeholder="Search your provider" autocomplete="off" autofocus></label>
+<div class="list card" id="plist"></div>
+<button type="button" class="btn link" id="bycode">Can't find it? Enter your provider's code</button>`
+}
+<form id="pform" class="card stack"${directory && html` hidden style="display: none"`}>
+<label class="field">Provider code or web address<input name="p" autocapitalize="characters" autocomplete="off" spellcheck="false" required autofocus placeholder="e.g. ${EXAMPLE_PORTAL}"></label>
+<p class="hint">It's on your bill, your SMS from the provider or their website.</p>
+<button class="btn">Continue</button>
+</form>
+<button type="button" class="btn link" id="demo">Just looking? Try the demo</button>
+${footer()}`;
+
+  return {
+    html: page({ body }),
+    mount(root) {
+      const form = /** @type {HTMLFormElement} */ (root.querySelector('#pform'));
+      const codeInput = /** @type {HTMLInputElement} */ (form.querySelector('input[name="p"]'));
+      const submit = /** @type {HTMLButtonElement} */ (form.querySelector('button'));
+      const demoButton = /** @type {HTMLButtonElement} */ (root.querySelector('#demo'));
+
+      form.addEventListener('submit', (event) => {
+        event.preventDefault();
+        choose(submit, () => resolveProvider(codeInput.value));
+      });
+      demoButton.addEventListener('click', () => choose(demoButton, () => providerInfo(DEMO_CODE)));
+      if (!directory) return;
+
+      const search = /** @type {HTMLInputElement} */ (root.querySelector('#q'));
+      const list = /** @type {HTMLElement} */ (root.querySelector('#plist'));
+      const byCode = /** @type {HTMLButtonElement} */ (root.querySelector('#bycode'));
+      const fill = () => {
+        list.innerHTML = String(providerList(directory, search.value));
+      };
+      fill();
+      search.addEventListener('input', fill);
+      list.addEventListener('click', (event) => {
+        const row = event.target instanceof Element ? event.target.closest('button.row') : null;
+        if (!(row instanceof HTMLButtonElement)) return;
+        const code = row.dataset.code ?? '';
+        choose(row, () => providerInfo(code));
+      });
+      byCode.addEventListener('click', () => {
+        setShown(form, true);
+        setShown(byCode, false);
+        codeInput.focus();
+      });
+    },
+  };
+}
+
+/**
+ * @typedef {'home' | 'hotspot'} SignInMode
+ * @typedef {{who: string, message: string, unsure: boolean}} SentTo
+ */
+
+const SENT_FALLBACK = 'We sent you a code.';
+
+/**
+ * What the code step shows after a code request. A home answer that does not say
+ * where the code went is also what the platform gives for an unknown account.
+ * @param {SignInMode} mode
+ * @param {string} who
+ * @param {{message?: string, maskedPhone?: string} | null | undefined} answer
+ * @returns {SentTo}
+ */
+export function sentToFrom(mode, who, answer) {
+  return {
+    who,
+    message: answer?.message || SENT_FALLBACK,
+    unsure: mode === 'home' && !answer?.maskedPhone,
+  };
+}
+
+/** @param {SignInMode} mode */
+function requestStep(mode) {
+  const tab = (/** @type {SignInMode} */ own, /** @type {string} */ label) =>
+    html`<button type="button" role="tab" aria-selected="${own === mode ? 'true' : 'false'}" data-mode="${own}">${label}</button>`;
+  const field =
+    mode === 'home'
+      ? html`<label class="field">Account number<input name="who" required autofocus autocapitalize="characters" autocomplete="off" spellcheck="false" placeholder="e.g. 0002"></label>
+<p class="hint">It's on your bill, and it's the account number you use when you pay by M-Pesa. We'll text a 6-digit code to the phone on your account.</p>`
+      : html`<label class="field">Phone number you pay with<input name="who" type="tel" inputmode="tel" autocomplete="tel" required autofocus placeholder="07XX XXX XXX"></label>
+<p class="hint">We'll text you a 6-digit code. No password needed.</p>`;
+  return html`<div class="seg" role="tablist" aria-label="Service">${tab('home', 'Home internet')}${tab('hotspot', 'Hotspot Wi-Fi')}</div>
+<form id="f1" class="card stack">${field}
+<button class="btn">Send code</button></form>`;
+}
+
+/**
+ * @param {SentTo} sentTo
+ * @param {Provider} chosen
+ */
+function codeStep(sentTo, chosen) {
+  const call =
+    chosen.phone && html` Or call ${chosen.name} on <a href="tel:${chosen.phone}">${chosen.phone}</a>.`;
+  return html`<form id="f2" class="card stack"><p>${sentTo.message}</p>
+${
+  sentTo.unsure &&
+  html`<p class="hint">No SMS within a minute? Check that you entered your account number from your bill, not your phone number.${call}</p>`
+}
+<label class="field">Code from the SMS<input name="code" class="otp" inputmode="numeric" autocomplete="one-time-code" pattern="[0-9]{4,8}" maxlength="8" required autofocus></label>
+<button class="btn">Sign in</button>
+<div class="row2"><button type="button" class="btn ghost" id="resend">Send again</button><button type="button" class="btn ghost" id="change">Change number</button></div>
+</form>`;
+}
+
+/**
+ * @param {SignInMode} mode
+ * @param {string} tenant
+ * @param {string} who
+ */
+function requestCode(mode, tenant, who) {
+  return mode === 'home' ? home.requestCode(tenant, who) : hotspot.requestCode(tenant, who);
+}
+
+/** @type {View} */
+async function signinView(params) {
+  const chosen = /** @type {Provider} */ (provider);
+  /** @type {SignInMode} */
+  let mode = params.get('mode') === 'hotspot' ? 'hotspot' : 'home';
+  /** @type {SentTo | null} */
+  let sentTo = null;
+
+  const back =
+    (homeSession || wifiSession) && html`<a class="iconbtn" href="#/help" aria-label="Back">${icon('back')}</a>`;
+  const header = html`<header class="bar">${back}${brandRow()}</header>`;
+  const body = html`<h1 class="title">Sign in</h1>
+<div id="signin-body"></div>
+<button type="button" class="btn link" id="other">Not ${chosen.name}? Change provider</button>`;
+
+  /** @param {HTMLElement} container */
+  function draw(container) {
+    // A request that answers after the customer left has no screen to draw on.
+    if (!container.isConnected) return;
+    container.innerHTML = String(sentTo ? codeStep(sentTo, chosen) : requestStep(mode));
+    /** @type {HTMLElement | null} */ (container.querySelector('[autofocus]'))?.focus();
+    if (sentTo) attachCodeStep(container, sentTo);
+    else attachRequestStep(container);
+  }
+
+  /** @param {HTMLElement} container */
+  function attachRequestStep(container) {
+    for (const button of container.querySelectorAll('.seg button')) {
+      button.addEventListener('click', () => {
+        mode = /** @type {HTMLElement} */ (button).dataset.mode === 'hotspot' ? 'hotspot' : 'home';
+        draw(container);
+      });
+    }
+    const form = /** @type {HTMLFormElement} */ (container.querySelector('#f1'));
+    const input = /** @type {HTMLInputElement} */ (form.querySelector('input[name="who"]'));
+    const submit = /** @type {HTMLButtonElement} */ (form.querySelector('button.btn'));
+    form.addEventListener('submit', (event) => {
+      event.preventDefault();
+      const who = input.value.trim();
+      busy(submit, async () => {
+        sentTo = sentToFrom(mode, who, await requestCode(mode, chosen.code, who));
+        draw(container);
+      });
+    });
+  }
+
+  /**
+   * @param {HTMLElement} container
+   * @param {SentTo} sent
+   */
+  function attachCodeStep(container, sent) {
+    const form = /** @type {HTMLFormElement} */ (container.querySelector('#f2'));
+    const input = /** @type {HTMLInputElement} */ (form.querySelector('input[name="code"]'));
+    const submit = /** @type {HTMLButtonElement} */ (form.querySelector('button.btn:not(.ghost)'));
+    const resend = /** @type {HTMLButtonElement} */ (form.querySelector('#resend'));
+    form.addEventListener('submit', (event) => {
+      event.preventDefault();
+      const code = input.value.trim();
+      busy(submit, async () => {
+        if (mode === 'home') {
+          startHomeSession(await home.verifyCode(chosen.code, sent.who, code));
+          keepConfig(await home.config(hs()));
+          go('#/home');
+        } else {
+          startWifiSession(await hotspot.verifyCode(chosen.code, sent.who, code));
+          go('#/hotspot');
+        }
+      });
+    });
+    resend.addEventListener('click', () => {
+      busy(resend, async () => {
+        sentTo = sentToFrom(mode, sent.who, await requestCode(mode, chosen.code, sent.who));
+        draw(container);
+      });
+    });
+    form.querySelector('#change')?.addEventListener('click', () => {
+      sentTo = null;
+      draw(container);
+    });
+  }
+
+  return {
+    html: page({ header, body }),
+    mount(root) {
+      draw(/** @type {HTMLElement} */ (root.querySelector('#signin-body')));
+      root.querySelector('#other')?.addEventListener('click', () => go('#/provider'));
+    },
+  };
+}
+
 Object.assign(views, {
-  provider: placeholder({ title: 'Who is your internet provider?' }),
-  signin: placeholder({ title: 'Sign in' }),
+  provider: providerView,
+  signin: signinView,
 });
 
 // ═══════════════════════════════════════════════════════════════════════════════
