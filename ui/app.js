@@ -779,20 +779,691 @@ function placeholder(frame) {
 // Screens: provider and sign-in
 // ═══════════════════════════════════════════════════════════════════════════════
 
+import { home, hotspot, providerDirectory, providerInfo, resolveProvider, DEMO_CODE } from './api.js';
+
+/** @typedef {import('./api.js').DirectoryEntry} DirectoryEntry */
+
+export const DIRECTORY_LIMIT = 30;
+const EXAMPLE_PORTAL = 'fibrenet.zarvion.net';
+
+/**
+ * The directory entries whose name or code holds the search text, in directory order.
+ * @param {DirectoryEntry[]} entries
+ * @param {string} search the field's text as typed
+ */
+export function matchProviders(entries, search) {
+  const wanted = search.trim().toLowerCase();
+  const matches = (/** @type {unknown} */ text) => String(text ?? '').toLowerCase().includes(wanted);
+  return entries.filter((entry) => matches(entry.companyName) || matches(entry.tenantCode)).slice(0, DIRECTORY_LIMIT);
+}
+
+/**
+ * A platform without a directory, or one that cannot be reached, leaves the customer
+ * the code form: neither is worth an error on the first screen.
+ * @returns {Promise<DirectoryEntry[] | null>}
+ */
+async function loadDirectory() {
+  try {
+    const entries = await providerDirectory('');
+    return Array.isArray(entries) && entries.length > 0 ? entries : null;
+  } catch {
+    return null;
+  }
+}
+
+/** @param {DirectoryEntry} entry */
+function providerRow(entry) {
+  const name = String(entry.companyName ?? '');
+  return html`<button type="button" class="row" data-code="${entry.tenantCode}"><span class="logo mono" aria-hidden="true">${
+    Array.from(name)[0] ?? ''
+  }</span><span class="grow">${name}</span>${icon('chevron')}</button>`;
+}
+
+/**
+ * @param {DirectoryEntry[]} entries
+ * @param {string} search
+ */
+function providerList(entries, search) {
+  const shown = matchProviders(entries, search);
+  return shown.length > 0 ? html`${shown.map(providerRow)}` : empty('No provider by that name.');
+}
+
+/**
+ * Every way of choosing ends the same: the sessions of the old provider go, the
+ * colour changes, and sign-in follows.
+ * @param {HTMLButtonElement} button
+ * @param {() => Promise<Provider>} lookUp
+ */
+function choose(button, lookUp) {
+  return busy(button, async () => {
+    const chosen = await lookUp();
+    providerSwitchOver(chosen);
+    applyBrand();
+    go('#/signin');
+  });
+}
+
+/**
+ * The theme gives cards and buttons a display of their own, which outranks the
+ * hidden attribute's, so an inline style goes with it.
+ * @param {HTMLElement} element
+ * @param {boolean} shown
+ */
+function setShown(element, shown) {
+  element.hidden = !shown;
+  element.style.display = shown ? '' : 'none';
+}
+
+/** @type {View} */
+async function providerView() {
+  const directory = await loadDirectory();
+  const body = html`<div class="hero"><picture class="kiv-logo"><source srcset="img/kivaro-logo-icon-white.svg" media="(prefers-color-scheme: dark)"><img src="img/kivaro-logo-icon-ink.svg" alt="Kivaro"></picture>
+<h1>Who is your internet provider?</h1>
+<p class="muted">Pick it once. You can change it later in Help.</p></div>
+${
+  directory &&
+  html`<label class="field"><span class="sr">Search providers</span><input type="search" id="q" placeholder="Search your provider" autocomplete="off" autofocus></label>
+<div class="list card" id="plist"></div>
+<button type="button" class="btn link" id="bycode">Can't find it? Enter your provider's code</button>`
+}
+<form id="pform" class="card stack"${directory && html` hidden style="display: none"`}>
+<label class="field">Provider code or web address<input name="p" autocapitalize="characters" autocomplete="off" spellcheck="false" required autofocus placeholder="e.g. ${EXAMPLE_PORTAL}"></label>
+<p class="hint">It's on your bill, your SMS from the provider or their website.</p>
+<button class="btn">Continue</button>
+</form>
+<button type="button" class="btn link" id="demo">Just looking? Try the demo</button>
+${footer()}`;
+
+  return {
+    html: page({ body }),
+    mount(root) {
+      const form = /** @type {HTMLFormElement} */ (root.querySelector('#pform'));
+      const codeInput = /** @type {HTMLInputElement} */ (form.querySelector('input[name="p"]'));
+      const submit = /** @type {HTMLButtonElement} */ (form.querySelector('button'));
+      const demoButton = /** @type {HTMLButtonElement} */ (root.querySelector('#demo'));
+
+      form.addEventListener('submit', (event) => {
+        event.preventDefault();
+        choose(submit, () => resolveProvider(codeInput.value));
+      });
+      demoButton.addEventListener('click', () => choose(demoButton, () => providerInfo(DEMO_CODE)));
+      if (!directory) return;
+
+      const search = /** @type {HTMLInputElement} */ (root.querySelector('#q'));
+      const list = /** @type {HTMLElement} */ (root.querySelector('#plist'));
+      const byCode = /** @type {HTMLButtonElement} */ (root.querySelector('#bycode'));
+      const fill = () => {
+        list.innerHTML = String(providerList(directory, search.value));
+      };
+      fill();
+      search.addEventListener('input', fill);
+      list.addEventListener('click', (event) => {
+        const row = event.target instanceof Element ? event.target.closest('button.row') : null;
+        if (!(row instanceof HTMLButtonElement)) return;
+        const code = row.dataset.code ?? '';
+        choose(row, () => providerInfo(code));
+      });
+      byCode.addEventListener('click', () => {
+        setShown(form, true);
+        setShown(byCode, false);
+        codeInput.focus();
+      });
+    },
+  };
+}
+
+/**
+ * @typedef {'home' | 'hotspot'} SignInMode
+ * @typedef {{who: string, message: string, unsure: boolean}} SentTo
+ */
+
+const SENT_FALLBACK = 'We sent you a code.';
+
+/**
+ * What the code step shows after a code request. A home answer that does not say
+ * where the code went is also what the platform gives for an unknown account.
+ * @param {SignInMode} mode
+ * @param {string} who
+ * @param {{message?: string, maskedPhone?: string} | null | undefined} answer
+ * @returns {SentTo}
+ */
+export function sentToFrom(mode, who, answer) {
+  return {
+    who,
+    message: answer?.message || SENT_FALLBACK,
+    unsure: mode === 'home' && !answer?.maskedPhone,
+  };
+}
+
+/** @param {SignInMode} mode */
+function requestStep(mode) {
+  const tab = (/** @type {SignInMode} */ own, /** @type {string} */ label) =>
+    html`<button type="button" role="tab" aria-selected="${own === mode ? 'true' : 'false'}" data-mode="${own}">${label}</button>`;
+  const field =
+    mode === 'home'
+      ? html`<label class="field">Account number<input name="who" required autofocus autocapitalize="characters" autocomplete="off" spellcheck="false" placeholder="e.g. 0002"></label>
+<p class="hint">It's on your bill, and it's the account number you use when you pay by M-Pesa. We'll text a 6-digit code to the phone on your account.</p>`
+      : html`<label class="field">Phone number you pay with<input name="who" type="tel" inputmode="tel" autocomplete="tel" required autofocus placeholder="07XX XXX XXX"></label>
+<p class="hint">We'll text you a 6-digit code. No password needed.</p>`;
+  return html`<div class="seg" role="tablist" aria-label="Service">${tab('home', 'Home internet')}${tab('hotspot', 'Hotspot Wi-Fi')}</div>
+<form id="f1" class="card stack">${field}
+<button class="btn">Send code</button></form>`;
+}
+
+/**
+ * @param {SentTo} sentTo
+ * @param {Provider} chosen
+ */
+function codeStep(sentTo, chosen) {
+  const call =
+    chosen.phone && html` Or call ${chosen.name} on <a href="tel:${chosen.phone}">${chosen.phone}</a>.`;
+  return html`<form id="f2" class="card stack"><p>${sentTo.message}</p>
+${
+  sentTo.unsure &&
+  html`<p class="hint">No SMS within a minute? Check that you entered your account number from your bill, not your phone number.${call}</p>`
+}
+<label class="field">Code from the SMS<input name="code" class="otp" inputmode="numeric" autocomplete="one-time-code" pattern="[0-9]{4,8}" maxlength="8" required autofocus></label>
+<button class="btn">Sign in</button>
+<div class="row2"><button type="button" class="btn ghost" id="resend">Send again</button><button type="button" class="btn ghost" id="change">Change number</button></div>
+</form>`;
+}
+
+/**
+ * @param {SignInMode} mode
+ * @param {string} tenant
+ * @param {string} who
+ */
+function requestCode(mode, tenant, who) {
+  return mode === 'home' ? home.requestCode(tenant, who) : hotspot.requestCode(tenant, who);
+}
+
+/** @type {View} */
+async function signinView(params) {
+  const chosen = /** @type {Provider} */ (provider);
+  /** @type {SignInMode} */
+  let mode = params.get('mode') === 'hotspot' ? 'hotspot' : 'home';
+  /** @type {SentTo | null} */
+  let sentTo = null;
+
+  const back =
+    (homeSession || wifiSession) && html`<a class="iconbtn" href="#/help" aria-label="Back">${icon('back')}</a>`;
+  const header = html`<header class="bar">${back}${brandRow()}</header>`;
+  const body = html`<h1 class="title">Sign in</h1>
+<div id="signin-body"></div>
+<button type="button" class="btn link" id="other">Not ${chosen.name}? Change provider</button>`;
+
+  /** @param {HTMLElement} container */
+  function draw(container) {
+    // A request that answers after the customer left has no screen to draw on.
+    if (!container.isConnected) return;
+    container.innerHTML = String(sentTo ? codeStep(sentTo, chosen) : requestStep(mode));
+    /** @type {HTMLElement | null} */ (container.querySelector('[autofocus]'))?.focus();
+    if (sentTo) attachCodeStep(container, sentTo);
+    else attachRequestStep(container);
+  }
+
+  /** @param {HTMLElement} container */
+  function attachRequestStep(container) {
+    for (const button of container.querySelectorAll('.seg button')) {
+      button.addEventListener('click', () => {
+        mode = /** @type {HTMLElement} */ (button).dataset.mode === 'hotspot' ? 'hotspot' : 'home';
+        draw(container);
+      });
+    }
+    const form = /** @type {HTMLFormElement} */ (container.querySelector('#f1'));
+    const input = /** @type {HTMLInputElement} */ (form.querySelector('input[name="who"]'));
+    const submit = /** @type {HTMLButtonElement} */ (form.querySelector('button.btn'));
+    form.addEventListener('submit', (event) => {
+      event.preventDefault();
+      const who = input.value.trim();
+      busy(submit, async () => {
+        sentTo = sentToFrom(mode, who, await requestCode(mode, chosen.code, who));
+        draw(container);
+      });
+    });
+  }
+
+  /**
+   * @param {HTMLElement} container
+   * @param {SentTo} sent
+   */
+  function attachCodeStep(container, sent) {
+    const form = /** @type {HTMLFormElement} */ (container.querySelector('#f2'));
+    const input = /** @type {HTMLInputElement} */ (form.querySelector('input[name="code"]'));
+    const submit = /** @type {HTMLButtonElement} */ (form.querySelector('button.btn:not(.ghost)'));
+    const resend = /** @type {HTMLButtonElement} */ (form.querySelector('#resend'));
+    form.addEventListener('submit', (event) => {
+      event.preventDefault();
+      const code = input.value.trim();
+      busy(submit, async () => {
+        if (mode === 'home') {
+          startHomeSession(await home.verifyCode(chosen.code, sent.who, code));
+          keepConfig(await home.config(hs()));
+          go('#/home');
+        } else {
+          startWifiSession(await hotspot.verifyCode(chosen.code, sent.who, code));
+          go('#/hotspot');
+        }
+      });
+    });
+    resend.addEventListener('click', () => {
+      busy(resend, async () => {
+        sentTo = sentToFrom(mode, sent.who, await requestCode(mode, chosen.code, sent.who));
+        draw(container);
+      });
+    });
+    form.querySelector('#change')?.addEventListener('click', () => {
+      sentTo = null;
+      draw(container);
+    });
+  }
+
+  return {
+    html: page({ header, body }),
+    mount(root) {
+      draw(/** @type {HTMLElement} */ (root.querySelector('#signin-body')));
+      root.querySelector('#other')?.addEventListener('click', () => go('#/provider'));
+    },
+  };
+}
+
 Object.assign(views, {
-  provider: placeholder({ title: 'Who is your internet provider?' }),
-  signin: placeholder({ title: 'Sign in' }),
+  provider: providerView,
+  signin: signinView,
 });
 
 // ═══════════════════════════════════════════════════════════════════════════════
 // Screens: home internet (overview, renewal, plan change, usage)
 // ═══════════════════════════════════════════════════════════════════════════════
 
+/**
+ * @typedef {import('./api.js').Subscriber} Subscriber
+ * @typedef {import('./api.js').Payment} Payment
+ * @typedef {import('./api.js').Plan} Plan
+ * @typedef {import('./api.js').Connection} Connection
+ */
+
+/**
+ * The first word of the name the session or the subscriber record carries.
+ * @param {string | null | undefined} sessionName
+ * @param {string | null | undefined} recordName
+ */
+export function firstName(sessionName, recordName) {
+  return String(sessionName || recordName || '').split(' ')[0];
+}
+
+/** @param {number} days */
+function daysLeftText(days) {
+  if (days === 0) return 'ends today';
+  if (days === 1) return '1 day left';
+  return `${days} days left`;
+}
+
+/**
+ * What the overview's status panel and renewal note say about the line.
+ * @param {Partial<Subscriber>} me
+ * @param {{arrived: boolean, currentlyOnline?: boolean}} usage whether the usage call succeeded, and its answer
+ * @param {number} [now] milliseconds since the epoch
+ * @returns {{online: boolean, pill: string, due: string, note: string}} note is empty when none is shown
+ */
+export function lineStatus(me, usage, now = Date.now()) {
+  const days = daysLeft(me.subscriptionEnd, now);
+  const expired = days !== null && days < 0;
+  const online = usage.arrived ? usage.currentlyOnline === true : me.subscriptionStatus === 'ACTIVE';
+  const date = fmtDate(me.subscriptionEnd);
+  let due = '';
+  if (expired) due = `Ended ${date}`;
+  else if (days !== null) due = `Paid to ${date} · ${daysLeftText(days)}`;
+  let note = '';
+  if (expired) note = 'Your internet is off until you renew.';
+  else if (days !== null && days <= 3) note = `Renew before ${date} to stay connected.`;
+  return { online, pill: online ? 'Online' : expired ? 'Expired' : 'Offline', due, note };
+}
+
+/** @param {Payment} payment */
+function paymentRow(payment) {
+  const method = payment.method || payment.provider || '';
+  return html`<div class="row"><span class="grow"><b>${money(payment.amount, payment.currency)}</b><small>${method} · ${
+    payment.ref ?? ''
+  }</small></span><small>${fmtDate(payment.date)}</small></div>`;
+}
+
+/**
+ * @param {string} href
+ * @param {string} iconName
+ * @param {string} label
+ * @param {string} line
+ */
+function linkCard(href, iconName, label, line) {
+  return html`<a class="card link-card" href="${href}"><span class="ic">${icon(iconName)}</span><span class="grow"><b>${label}</b><small>${line}</small></span>${icon('chevron')}</a>`;
+}
+
+/**
+ * @template T
+ * @param {PromiseSettledResult<T>} result
+ * @returns {T}
+ */
+function required(result) {
+  if (result.status === 'rejected') throw result.reason;
+  return result.value;
+}
+
+/** @type {View} */
+async function homeView() {
+  if (!homeSession) {
+    go('#/signin?mode=home');
+    return html``;
+  }
+  const session = homeSession;
+  const credentials = hs();
+  const [configResult, meResult, usageResult, paymentsResult, routerResult, dnsResult] = await Promise.allSettled([
+    home.config(credentials),
+    home.me(credentials),
+    home.usage(credentials),
+    home.payments(credentials),
+    home.router(credentials),
+    home.dns(credentials),
+  ]);
+  const freshConfig = required(configResult);
+  const me = required(meResult);
+  keepConfig(freshConfig);
+
+  const usage = usageResult.status === 'fulfilled' ? usageResult.value : null;
+  const status = lineStatus(me, { arrived: usageResult.status === 'fulfilled', currentlyOnline: usage?.currentlyOnline });
+  const name = firstName(session.fullName, me.fullName);
+  const payments =
+    paymentsResult.status === 'fulfilled' && Array.isArray(paymentsResult.value) ? paymentsResult.value : [];
+  const router = routerResult.status === 'fulfilled' ? routerResult.value : null;
+  const dns = dnsResult.status === 'fulfilled' ? dnsResult.value : null;
+
+  const routerLine =
+    signalText(router?.signal) + (router?.rxPowerDbm != null ? ` · ${router.rxPowerDbm} dBm` : '');
+  const dnsLine = dns?.enabled === true ? `On · ${dns.stats?.blockedToday ?? 0} blocked today` : 'Off';
+
+  const body = html`<h1 class="title">${name ? `Hi ${name}` : 'Hi'}</h1>
+<div class="${status.online ? 'status on' : 'status off'}"><span class="pill">${status.pill}</span><div class="plan">${
+    me.planName || 'No plan'
+  }</div>${me.speedDownload ? html`<div class="sub">${me.speedDownload} Mbps</div>` : html``}<div class="due">${status.due}</div></div>
+${status.note && html`<p class="note warn">${status.note}</p>`}
+<div class="row2">${feature('makePayment') && html`<a class="btn" href="#/pay">Pay ${money(me.price)}</a>`}${
+    feature('redial') && html`<button type="button" class="btn ghost" id="redial">${icon('restart')}Reconnect</button>`
+  }</div>
+${routerResult.status === 'fulfilled' && linkCard('#/router', 'router', 'My router', routerLine)}
+${dnsResult.status === 'fulfilled' && linkCard('#/dns', 'shield', 'Safe browsing', dnsLine)}
+${feature('planChange') && linkCard('#/plans', 'gauge', 'Change plan', 'Faster or cheaper plans')}
+${
+  feature('payments') &&
+  html`<h2 class="section">Recent payments</h2>
+<div class="card list">${payments.length > 0 ? payments.slice(0, 3).map(paymentRow) : empty('No payments yet.')}</div>`
+}`;
+
+  return {
+    html: page({ header: html`<header class="bar">${brandRow()}</header>`, body, tab: 'home' }),
+    mount(root) {
+      const redial = root.querySelector('#redial');
+      if (!(redial instanceof HTMLButtonElement)) return;
+      redial.addEventListener('click', async () => {
+        const confirmed = await confirmSheet(
+          'Reconnect?',
+          'Your internet drops for a few seconds while the router connects again. Use this if pages stop loading.',
+          'Reconnect',
+        );
+        if (!confirmed) return;
+        await busy(redial, async () => {
+          await home.redial(hs());
+          toast('Reconnecting. Give it about 30 seconds.');
+        });
+      });
+    },
+  };
+}
+
+const PAY_CHECK_MS = 4000;
+const PAY_CHECKS = 30;
+
+/**
+ * Reads the amount field as whole shillings, the way a customer writes money:
+ * "KES 1,500", "2,000", "1500.50". Halves round up, as the price does when it
+ * fills the field.
+ * @param {string} text
+ * @returns {number | null} null when it is not a positive amount
+ */
+export function readAmount(text) {
+  const bare = text.replace(/[\s,]/g, '').replace(/^(kes|kshs?)\.?/i, '');
+  if (!/^(\d+\.?\d*|\.\d+)$/.test(bare)) return null;
+  const shillings = Math.round(Number(bare));
+  return shillings > 0 ? shillings : null;
+}
+
+/** @param {number | null | undefined} price */
+export function prefillAmount(price) {
+  const value = Number(price ?? 0);
+  return Number.isFinite(value) ? Math.round(value) : 0;
+}
+
+/** @param {number} amount */
+function waitingCard(amount) {
+  return html`<div class="card center stack"><span class="spin big" aria-hidden="true"></span><b>Check your phone</b><p class="muted">Enter your M-Pesa PIN on the prompt for ${money(
+    amount,
+  )}.</p></div>`;
+}
+
+/** @param {string | undefined} paidTo */
+function paidCard(paidTo) {
+  return html`<div class="card center stack ok"><b>Paid. Thank you!</b><p>You're paid to ${fmtDate(
+    paidTo,
+  )}.</p><a class="btn" href="#/home">Done</a></div>`;
+}
+
+const NOT_SEEN_CARD = html`<div class="card center stack"><b>We haven't seen the payment yet</b><p class="muted">If you paid, it can take a few minutes to show. If no prompt came, check the number and try again.</p></div>`;
+
+/**
+ * Watches the subscriber record until the paid-to date moves, for as long as the
+ * waiting area is on screen.
+ * @param {HTMLElement} area
+ * @param {string | null} remembered the paid-to date when the screen was drawn
+ */
+async function watchRenewal(area, remembered) {
+  for (let check = 0; check < PAY_CHECKS; check += 1) {
+    await sleep(PAY_CHECK_MS);
+    if (!area.isConnected) return;
+    /** @type {Subscriber | null} */
+    let answer;
+    try {
+      answer = await home.me(hs());
+    } catch {
+      continue;
+    }
+    if (!area.isConnected) return;
+    if ((answer?.subscriptionEnd ?? null) !== remembered) {
+      area.innerHTML = String(paidCard(answer?.subscriptionEnd));
+      return;
+    }
+  }
+  if (area.isConnected) area.innerHTML = String(NOT_SEEN_CARD);
+}
+
+/** @type {View} */
+async function payView() {
+  const me = await home.me(hs());
+  const remembered = me.subscriptionEnd ?? null;
+  // The pay button stays busy for the whole wait, minutes at most; its label keeps
+  // its name for screen readers while the spinner stands in for the text.
+  const body = html`<div class="card stack"><div class="kv"><span>Plan</span><b>${me.planName}</b></div>
+<form id="payf" class="stack">
+<label class="field">Amount (KES)<input name="amount" inputmode="numeric" value="${prefillAmount(me.price)}" required></label>
+<label class="field">M-Pesa number<input name="phone" type="tel" inputmode="tel" autocomplete="tel" value="${localPhone(me.phone)}" required></label>
+<button class="btn mpesa" aria-label="Pay with M-Pesa">Pay with M-Pesa</button>
+</form></div>
+<div id="wait" aria-live="polite"></div>
+<p class="hint center">You'll get a prompt on the phone. Enter your M-Pesa PIN there; this screen updates by itself.</p>`;
+
+  return {
+    html: page({ title: 'Renew', back: '#/home', body }),
+    mount(root) {
+      const form = /** @type {HTMLFormElement} */ (root.querySelector('#payf'));
+      const amountInput = /** @type {HTMLInputElement} */ (form.querySelector('input[name="amount"]'));
+      const phoneInput = /** @type {HTMLInputElement} */ (form.querySelector('input[name="phone"]'));
+      const submit = /** @type {HTMLButtonElement} */ (form.querySelector('button'));
+      const area = /** @type {HTMLElement} */ (root.querySelector('#wait'));
+      form.addEventListener('submit', (event) => {
+        event.preventDefault();
+        const amount = readAmount(amountInput.value);
+        if (amount === null) {
+          toast('Enter the amount.', 'bad');
+          return;
+        }
+        busy(submit, async () => {
+          await home.pay(hs(), intlPhone(phoneInput.value), amount);
+          area.innerHTML = String(waitingCard(amount));
+          await watchRenewal(area, remembered);
+        });
+      });
+    },
+  };
+}
+
+/** @param {Plan} plan */
+export function planTerms(plan) {
+  return `${money(plan.price, plan.currency)} / ${period(plan.validityValue || 30, plan.validityUnit)}`;
+}
+
+/** @type {View} */
+async function plansView() {
+  const credentials = hs();
+  const [me, plans] = await Promise.all([home.me(credentials), home.plans(credentials)]);
+  const rows = plans.map(
+    (plan, index) =>
+      html`<div class="row"><span class="grow"><b>${plan.planName}</b><small>${planTerms(plan)}</small></span>${
+        plan.id === me.planId
+          ? html`<span class="tag">Current</span>`
+          : html`<button type="button" class="btn small" data-plan="${index}">Switch</button>`
+      }</div>`,
+  );
+  const body = html`<div class="card list">${rows}</div>
+<p class="hint">A new plan starts straight away. Your provider adjusts what you owe.</p>`;
+
+  return {
+    html: page({ title: 'Change plan', back: '#/home', body }),
+    mount(root) {
+      for (const button of root.querySelectorAll('button[data-plan]')) {
+        const plan = plans[Number(/** @type {HTMLElement} */ (button).dataset.plan)];
+        button.addEventListener('click', async () => {
+          const confirmed = await confirmSheet(
+            `Switch to ${plan.planName}?`,
+            'Your connection restarts once to pick up the new speed.',
+            'Switch',
+          );
+          if (!confirmed) return;
+          await busy(/** @type {HTMLButtonElement} */ (button), async () => {
+            await home.upgrade(hs(), plan.id);
+            toast(`You're now on ${plan.planName}.`);
+            go('#/home');
+          });
+        });
+      }
+    },
+  };
+}
+
+/** @typedef {{start: number, bytes: number}} DayBucket */
+
+/**
+ * Seven days of traffic, six days ago first and today last, each connection
+ * counted wholly on the local day it started.
+ * @param {Partial<Connection>[]} sessions
+ * @param {number} [now] milliseconds since the epoch
+ * @returns {DayBucket[]}
+ */
+export function dayBuckets(sessions, now = Date.now()) {
+  const today = new Date(now);
+  /** @type {DayBucket[]} */
+  const buckets = [];
+  for (let index = 0; index < 7; index += 1) {
+    const start = new Date(today.getFullYear(), today.getMonth(), today.getDate() - (6 - index)).getTime();
+    buckets.push({ start, bytes: 0 });
+  }
+  // A day runs to the next local midnight, so a day on which the clock changes
+  // keeps its 23 or 25 hours; today ends a whole day after it began.
+  const ends = [...buckets.slice(1).map(({ start }) => start), buckets[6].start + DAY_MS];
+  for (const session of sessions) {
+    const started = parseDate(session.start)?.getTime();
+    if (started === undefined) continue;
+    const bucket = buckets.find(({ start }, index) => start <= started && started < ends[index]);
+    if (bucket) bucket.bytes += Number(session.bytesIn ?? 0) + Number(session.bytesOut ?? 0);
+  }
+  return buckets;
+}
+
+/**
+ * Bar heights in percent of the chart, the busiest day at 100; a day without
+ * traffic keeps a sliver so the column still reads as a day.
+ * @param {number[]} totals
+ */
+export function barHeights(totals) {
+  const reference = Math.max(...totals) || 1;
+  return totals.map((total) => Math.max(2, Math.round((total / reference) * 100)));
+}
+
+/**
+ * @param {number | null | undefined} used
+ * @param {number | null | undefined} allowed
+ * @returns {number | null} null for a plan without a cap
+ */
+export function usedPercent(used, allowed) {
+  if (!allowed) return null;
+  return Math.min(100, Math.round((Number(used ?? 0) / allowed) * 100));
+}
+
+/** @param {number | null | undefined} seconds */
+export function durationText(seconds) {
+  return `${Math.round(Number(seconds ?? 0) / 3600)} h`;
+}
+
+const weekdayFormat = new Intl.DateTimeFormat(LOCALE, { weekday: 'short' });
+
+/** @param {Partial<Connection>} session */
+function connectionRow(session) {
+  return html`<div class="row"><span class="grow"><b>${fmtDateTime(session.start)}</b><small>${
+    session.stop ? durationText(session.durationSeconds) : 'Connected now'
+  }</small></span><span class="price">${gb(Number(session.bytesIn ?? 0) + Number(session.bytesOut ?? 0))}</span></div>`;
+}
+
+/** @type {View} */
+async function usageView() {
+  const usage = await home.usage(hs());
+  const sessions = usage.recentSessions ?? [];
+  const buckets = dayBuckets(sessions);
+  const heights = barHeights(buckets.map((bucket) => bucket.bytes));
+  const percent = usedPercent(usage.bytesUsed, usage.bytesAllowed);
+  const cap =
+    percent === null
+      ? html`<small class="muted">Unlimited plan: no data cap.</small>`
+      : html`<div class="meter" role="meter" aria-label="Data used" aria-valuenow="${percent}" aria-valuemin="0" aria-valuemax="100"><span style="width: ${percent}%"></span></div>
+<small class="muted">${percent}% of ${gb(usage.bytesAllowed)}</small>`;
+  const columns = buckets.map(
+    (bucket, index) =>
+      html`<div class="bar-col">${bucket.bytes > 0 && html`<span class="bar-val">${gb(bucket.bytes)}</span>`}<span class="ubar" style="height: ${
+        heights[index]
+      }%"></span><span class="bar-lbl">${weekdayFormat.format(bucket.start)}</span></div>`,
+  );
+  const recent = sessions.slice(0, 6);
+  const body = html`<div class="card stack"><p class="muted">Used since ${fmtDate(usage.cycleStart)}</p>
+<p class="big-num">${gb(usage.bytesUsed)}</p>
+${cap}</div>
+<h2 class="section">Last 7 days</h2>
+<div class="card"><div class="bars" role="img" aria-label="Data per day, last 7 days">${columns}</div>
+<small class="muted">By the day each connection started.</small></div>
+<h2 class="section">Recent connections</h2>
+<div class="card list">${recent.length > 0 ? recent.map(connectionRow) : empty('No connections yet this cycle.')}</div>`;
+  return page({ title: 'Usage', tab: 'usage', body });
+}
+
 Object.assign(views, {
-  home: placeholder({ title: 'Home', tab: 'home' }),
-  pay: placeholder({ title: 'Renew', back: '#/home' }),
-  plans: placeholder({ title: 'Change plan', back: '#/home' }),
-  usage: placeholder({ title: 'Usage', tab: 'usage' }),
+  home: homeView,
+  pay: payView,
+  plans: plansView,
+  usage: usageView,
 });
 
 // ═══════════════════════════════════════════════════════════════════════════════

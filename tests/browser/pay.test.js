@@ -1,0 +1,220 @@
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { startSuite } from './support/app-page.js';
+import { auditBothSchemes } from './support/axe.js';
+import { stubService, ok, fail, ABORT } from './support/stub-service.js';
+
+const HOSTILE = '<img src=x onerror=window.__pwned=1>';
+const DEMO = { code: 'DEMO', name: 'Sample Fibre', logoUrl: null, color: '#0E7490', phone: '0700 000 000', email: null, tagline: null };
+const ACME = { code: 'ACME', name: 'Acme Fibre', logoUrl: null, phone: null, email: null, tagline: null };
+const HOME = { token: 'home-token', username: '0002', fullName: 'Jane Mwikali' };
+const CONFIG = { features: { makePayment: true } };
+const PAID_TO = '2030-03-13T10:00:00';
+const RENEWED = '2030-04-12T10:00:00';
+
+/** @type {Awaited<ReturnType<typeof startSuite>>} */
+let suite;
+before(async () => {
+  suite = await startSuite();
+});
+after(() => suite?.close());
+
+/** The texts of the waiting area's card, one per line. */
+const waiting = (page) =>
+  page.$eval('#wait', (area) => [...area.querySelectorAll('.card > *')].map((part) => part.textContent).filter(Boolean).join('\n'));
+const toastShows = (page, message) =>
+  page.waitForFunction((message) => document.querySelector('#toast.show')?.textContent === message, message);
+
+/**
+ * Moves the paused clock on in small steps, so that answers arriving in real time
+ * between the steps are handled before the next wait is timed.
+ */
+async function advance(page, milliseconds, { step = 500, until: done = async () => false } = {}) {
+  for (let elapsed = 0; elapsed < milliseconds; elapsed += step) {
+    await page.clock.runFor(step);
+    if (await done()) return elapsed + step;
+  }
+  return null;
+}
+
+/** Opens the renewal screen against a stubbed provider, the clock paused. */
+async function openStubbed(answers) {
+  const opened = await suite.open({ storage: { provider: ACME, home: HOME, config: CONFIG }, hash: '#/help', clock: true });
+  const calls = await stubService(opened.page, answers);
+  await opened.page.clock.pauseAt((await opened.page.evaluate(() => Date.now())) + 1000);
+  await opened.app.evaluate((app) => app.go('#/pay'));
+  await opened.page.waitForSelector('#payf');
+  const checks = () => calls.filter((call) => call.key === 'GET /api/portal/me').length - 1;
+  const payments = () => calls.filter((call) => call.key === 'POST /api/portal/pay');
+  return { ...opened, calls, checks, payments };
+}
+
+test('a demo renewal: the form, the wait, and the paid-to date moving by itself', async () => {
+  const { page, pageErrors } = await suite.open({
+    storage: { provider: DEMO, home: HOME, config: CONFIG },
+    hash: '#/pay',
+    clock: true,
+  });
+  await page.waitForSelector('#payf');
+  const form = await page.$eval('#app .screen', (screen) => ({
+    bar: [screen.querySelector('.bar a.iconbtn')?.getAttribute('href'), screen.querySelector('.bar h1')?.textContent],
+    plan: [...screen.querySelectorAll('.card .kv > *')].map((part) => [part.tagName, part.textContent]),
+    fields: [...screen.querySelectorAll('#payf label.field')].map((label) => {
+      const input = /** @type {HTMLInputElement} */ (label.querySelector('input'));
+      return [label.firstChild?.textContent, input.name, input.type, input.inputMode, input.required, input.value];
+    }),
+    submit: [screen.querySelector('#payf button')?.className, screen.querySelector('#payf button')?.textContent],
+    hint: [screen.querySelector('p.hint')?.className, screen.querySelector('p.hint')?.textContent],
+    tabs: screen.querySelectorAll('nav.tabs').length,
+  }));
+  assert.deepEqual(form, {
+    bar: ['#/home', 'Renew'],
+    plan: [['SPAN', 'Plan'], ['B', 'Home 10 Mbps']],
+    fields: [
+      ['Amount (KES)', 'amount', 'text', 'numeric', true, '2000'],
+      ['M-Pesa number', 'phone', 'tel', 'tel', true, '0712345789'],
+    ],
+    submit: ['btn mpesa', 'Pay with M-Pesa'],
+    hint: ['hint center', "You'll get a prompt on the phone. Enter your M-Pesa PIN there; this screen updates by itself."],
+    tabs: 0,
+  });
+  assert.equal(await waiting(page), '');
+  assert.deepEqual(await auditBothSchemes(page), { light: [], dark: [] });
+
+  // The audit times itself with the page's timers, so it runs while the clock flows:
+  // the first check is four seconds away.
+  await page.click('#payf button');
+  await page.waitForSelector('#wait .spin.big');
+  assert.equal(await waiting(page), 'Check your phone\nEnter your M-Pesa PIN on the prompt for KES 2,000.');
+  assert.deepEqual(await auditBothSchemes(page), { light: [], dark: [] });
+  await page.clock.pauseAt((await page.evaluate(() => Date.now())) + 100);
+
+  const paidAfter = await advance(page, 20_000, { until: async () => (await page.locator('#wait .ok').count()) > 0 });
+  assert.ok(paidAfter !== null, 'the payment shows without any action');
+  const paid = await page.$eval('#wait .card', (card) => ({
+    className: card.className,
+    parts: [...card.children].map((part) => [part.tagName, part.textContent, part.getAttribute('href')]),
+  }));
+  assert.equal(paid.className, 'card center stack ok');
+  assert.equal(paid.parts[0][1], 'Paid. Thank you!');
+  assert.match(paid.parts[1][1], /^You're paid to \d{1,2} \w+\.$/);
+  assert.deepEqual(paid.parts[2], ['A', 'Done', '#/home']);
+  assert.equal(await page.$eval('#payf button', (button) => [button.disabled, button.textContent].join()), 'false,Pay with M-Pesa');
+  await page.clock.resume();
+  assert.deepEqual(await auditBothSchemes(page), { light: [], dark: [] });
+  await page.click('#wait a.btn');
+  await page.waitForFunction(() => location.hash === '#/home');
+  assert.deepEqual(pageErrors, []);
+});
+
+test('checks every four seconds until the paid-to date changes, a lost answer counting as not yet', async () => {
+  let loads = 0;
+  const { page, checks, payments } = await openStubbed({
+    'GET /api/portal/me': () => {
+      // The load, then checks that see: the same date, no answer, the new date.
+      const check = loads;
+      loads += 1;
+      if (check === 2) return ABORT;
+      return ok({ planName: HOSTILE, price: 1999.6, phone: '0700111222', subscriptionEnd: check >= 3 ? RENEWED : PAID_TO });
+    },
+    'POST /api/portal/pay': ok({ checkoutRequestId: 'ws_1', message: 'Check your phone' }),
+  });
+  assert.equal(await page.textContent('.kv b'), HOSTILE);
+  assert.equal(await page.evaluate(() => window.__pwned), undefined);
+  assert.equal(await page.inputValue('input[name="amount"]'), '2000', 'the price rounded to whole shillings');
+  assert.equal(await page.inputValue('input[name="phone"]'), '0700111222');
+
+  await page.fill('input[name="amount"]', ' KES 1,500.50 ');
+  await page.fill('input[name="phone"]', '+254 712 345 789');
+  await page.click('#payf button');
+  await page.waitForSelector('#wait .spin');
+  assert.deepEqual(payments().map((call) => call.body), [{ phone: '254712345789', amount: 1501 }]);
+  assert.equal(await waiting(page), 'Check your phone\nEnter your M-Pesa PIN on the prompt for KES 1,501.');
+  assert.equal(await page.$eval('#payf button', (button) => button.disabled), true, 'one payment at a time');
+
+  await page.clock.runFor(3999);
+  await new Promise((resolve) => setTimeout(resolve, 100));
+  assert.equal(checks(), 0, 'the first check waits four seconds');
+  const step = 100;
+  const shownAfter = await advance(page, 20_000, {
+    step,
+    until: async () => checks() >= 3 && (await page.locator('#wait .ok').count()) > 0,
+  });
+  assert.ok(shownAfter !== null && shownAfter >= 12_000 - 3999 && shownAfter <= 12_000 - 3999 + 4 * step, `shown after ${shownAfter} ms more`);
+  assert.equal(checks(), 3);
+  assert.equal(await waiting(page), "Paid. Thank you!\nYou're paid to 12 Apr.\nDone");
+  await advance(page, 60_000, { step: 5000 });
+  assert.equal(checks(), 3, 'no check after the change was seen');
+  assert.equal(await page.$eval('#payf button', (button) => button.disabled), false);
+});
+
+test('thirty checks without a change: the not-seen card, and the button can pay again', async () => {
+  const { page, checks, payments } = await openStubbed({
+    'GET /api/portal/me': ok({ planName: 'Home 10 Mbps', price: 2000, phone: '0712345789', subscriptionEnd: PAID_TO }),
+    'POST /api/portal/pay': ok({}),
+  });
+  await page.click('#payf button');
+  await page.waitForSelector('#wait .spin');
+  const shownAfter = await advance(page, 200_000, {
+    step: 1000,
+    until: async () => checks() >= 30 && (await waiting(page)).startsWith('We'),
+  });
+  assert.ok(shownAfter !== null && shownAfter >= 120_000, `shown after ${shownAfter} ms`);
+  assert.equal(
+    await waiting(page),
+    "We haven't seen the payment yet\nIf you paid, it can take a few minutes to show. If no prompt came, check the number and try again.",
+  );
+  await advance(page, 60_000, { step: 5000 });
+  assert.equal(checks(), 30);
+  await page.clock.resume();
+  assert.deepEqual(await auditBothSchemes(page), { light: [], dark: [] });
+
+  await page.click('#payf button');
+  await page.waitForSelector('#wait .spin');
+  assert.equal(payments().length, 2, 'a new payment starts again from waiting');
+});
+
+test('leaving the screen while waiting stops the checks and shows nothing later', async () => {
+  const { page, app, checks } = await openStubbed({
+    'GET /api/portal/me': ok({ planName: 'Home 10 Mbps', price: 2000, phone: '0712345789', subscriptionEnd: PAID_TO }),
+    'POST /api/portal/pay': ok({}),
+  });
+  await page.click('#payf button');
+  await page.waitForSelector('#wait .spin');
+  await advance(page, 8000, { until: async () => checks() === 1 });
+  await app.evaluate((app) => app.go('#/help'));
+  await page.waitForSelector('h1:text-is("Help")');
+  const before = checks();
+  await advance(page, 200_000, { step: 2000 });
+  assert.equal(checks(), before);
+  assert.equal(await page.locator('#wait, #toast.show').count(), 0);
+});
+
+test('an amount that is not a positive number sends nothing; a failed payment gives the button back', async () => {
+  const { page, checks, payments } = await openStubbed({
+    'GET /api/portal/me': ok({ planName: 'Home 10 Mbps', phone: '0712345789', subscriptionEnd: PAID_TO }),
+    'POST /api/portal/pay': fail(502, 'M-Pesa is not answering.'),
+  });
+  assert.equal(await page.inputValue('input[name="amount"]'), '0', 'no price prefills 0');
+  for (const typed of ['0', 'abc', '0.4', '-200', 'KES']) {
+    await page.evaluate(() => document.querySelector('#toast')?.classList.remove('show'));
+    await page.fill('input[name="amount"]', typed);
+    await page.click('#payf button');
+    await toastShows(page, 'Enter the amount.');
+    assert.equal(await page.$eval('#toast', (element) => element.className), 'toast show bad', typed);
+  }
+  await page.fill('input[name="amount"]', '');
+  await page.click('#payf button');
+  assert.equal(await page.$eval('input[name="amount"]', (input) => input.validity.valueMissing), true);
+  assert.equal(payments().length, 0, 'nothing was sent');
+
+  await page.fill('input[name="amount"]', '2,000');
+  await page.click('#payf button');
+  await toastShows(page, 'M-Pesa is not answering.');
+  await page.waitForFunction(() => !document.querySelector('#payf button')?.disabled);
+  assert.equal(await page.textContent('#payf button'), 'Pay with M-Pesa');
+  assert.deepEqual(payments().map((call) => call.body), [{ phone: '254712345789', amount: 2000 }]);
+  assert.equal(await waiting(page), '');
+  await advance(page, 10_000, { step: 2000 });
+  assert.equal(checks(), 0, 'no checks without a payment request');
+});
