@@ -504,6 +504,14 @@ export function brandRow() {
   return html`<div class="brand">${logo}<span>${name}</span></div>`;
 }
 
+const PRODUCT = 'Kivaro';
+const VERSION = '0.1.4';
+
+/** The product's name and version, closing the provider and help screens. */
+export function footer() {
+  return html`<footer class="footer">${PRODUCT} ${VERSION}</footer>`;
+}
+
 /** @param {string} text */
 export function empty(text) {
   return html`<p class="muted center pad">${text}</p>`;

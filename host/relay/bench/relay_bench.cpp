@@ -64,7 +64,7 @@ int port_of(const std::string& base_address) {
   return std::stoi(base_address.substr(base_address.rfind(':') + 1));
 }
 
-}  // namespace
+} // namespace
 
 int main(int argument_count, char** arguments) {
   if (argument_count != 6) {
@@ -119,11 +119,11 @@ int main(int argument_count, char** arguments) {
     }
   }
   // Connections are sampled while the calls run, so that one opened and closed again
-  // in between is still counted.
+  // in between is still counted; not too often, as reading the kernel's table is costly.
   std::set<unsigned long> connections;
   {
     std::unique_lock lock(mutex);
-    while (!all_done.wait_for(lock, std::chrono::milliseconds(20),
+    while (!all_done.wait_for(lock, std::chrono::milliseconds(250),
                               [&] { return finished == total; })) {
       lock.unlock();
       connections.merge(connections_to(port_of(settings.base_address)));

@@ -46,7 +46,7 @@ void check_headers(const Request& request) {
     require(header.name == "accept" || header.name == "authorization" ||
             header.name == "content-type" || header.name == "x-tenant-code");
     if (!header_valid(header.name, header.value)) {
-      return;  // the call fails before anything is sent
+      return; // the call fails before anything is sent
     }
   }
   for (const auto& line : curl_header_lines(headers)) {
@@ -61,7 +61,7 @@ void check_body_text(std::string_view bytes) {
   require(parsed.is_object() && parsed["body"] == text);
 }
 
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view input(reinterpret_cast<const char*>(data), size);

@@ -33,19 +33,21 @@ int status_of(std::string_view status_line) {
   return parsed.ec == std::errc{} ? status : 0;
 }
 
-bool block_end(std::string_view line) { return line == "\r\n" || line == "\n"; }
+bool block_end(std::string_view line) {
+  return line == "\r\n" || line == "\n";
+}
 
 #ifdef _WIN32
-constexpr long connection_timed_out = 10060;  // WSAETIMEDOUT
+constexpr long connection_timed_out = 10060; // WSAETIMEDOUT
 #else
 constexpr long connection_timed_out = ETIMEDOUT;
 #endif
 
-}  // namespace
+} // namespace
 
 void AnswerProgress::header_line(std::string_view line) {
   if (final_headers_arrived_) {
-    return;  // trailers
+    return; // trailers
   }
   if (line.starts_with("HTTP/")) {
     block_status_ = status_of(line);
@@ -74,4 +76,4 @@ Error failure_error(CURLcode result, long os_error, bool final_headers_arrived) 
   return Error::network;
 }
 
-}  // namespace kivaro::relay
+} // namespace kivaro::relay

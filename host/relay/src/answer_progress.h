@@ -22,7 +22,7 @@ public:
 
   // True once the status and headers of an answer that is neither interim (1xx) nor a
   // redirect the client follows (3xx with a location) have all arrived.
-  bool final_headers_arrived() const { return final_headers_arrived_; }
+  [[nodiscard]] bool final_headers_arrived() const { return final_headers_arrived_; }
 
 private:
   int block_status_ = 0;
@@ -34,4 +34,4 @@ private:
 // "timeout", and everything else, a time-out while reading the body included, "network".
 Error failure_error(CURLcode result, long os_error, bool final_headers_arrived);
 
-}  // namespace kivaro::relay
+} // namespace kivaro::relay

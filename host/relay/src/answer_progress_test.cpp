@@ -46,7 +46,8 @@ TEST(AnswerProgress, CountsOnlyTheFinalAnswersCompleteHeaders) {
 
 TEST(AnswerProgress, IgnoresTrailersAfterTheAnswer) {
   AnswerProgress progress;
-  for (const char* line : {"HTTP/2 200\r\n", "\r\n", "HTTP/2 302\r\n", "location: /x\r\n", "\r\n"}) {
+  for (const char* line :
+       {"HTTP/2 200\r\n", "\r\n", "HTTP/2 302\r\n", "location: /x\r\n", "\r\n"}) {
     progress.header_line(line);
   }
   EXPECT_TRUE(progress.final_headers_arrived());
@@ -80,5 +81,5 @@ TEST(FailureError, TimesOutOnlyBeforeTheFinalHeaders) {
   }
 }
 
-}  // namespace
-}  // namespace kivaro::relay
+} // namespace
+} // namespace kivaro::relay

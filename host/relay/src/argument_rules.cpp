@@ -16,7 +16,7 @@ bool printable_ascii(char character) {
   return byte >= '!' && byte <= '~';
 }
 
-}  // namespace
+} // namespace
 
 bool path_allowed(std::string_view path) {
   if (!path.starts_with("/api/")) {
@@ -50,4 +50,4 @@ std::optional<Error> argument_refusal(std::string_view path, std::string_view me
   return std::nullopt;
 }
 
-}  // namespace kivaro::relay
+} // namespace kivaro::relay

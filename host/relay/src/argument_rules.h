@@ -19,4 +19,4 @@ bool method_allowed(std::string_view method);
 // The refusal of a call whose path or method fails; the path is judged first.
 std::optional<Error> argument_refusal(std::string_view path, std::string_view method);
 
-}  // namespace kivaro::relay
+} // namespace kivaro::relay

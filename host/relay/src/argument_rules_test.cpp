@@ -63,8 +63,8 @@ TEST(MethodRules, AcceptTheFiveNamesExactly) {
   for (const char* method : {"GET", "POST", "PUT", "PATCH", "DELETE"}) {
     EXPECT_TRUE(method_allowed(method)) << method;
   }
-  for (const char* method : {"get", "Get", "post", "HEAD", "OPTIONS", "CONNECT", "TRACE", "",
-                             "GET ", " GET", "GETX"}) {
+  for (const char* method :
+       {"get", "Get", "post", "HEAD", "OPTIONS", "CONNECT", "TRACE", "", "GET ", " GET", "GETX"}) {
     EXPECT_FALSE(method_allowed(method)) << method;
   }
 }
@@ -76,17 +76,14 @@ TEST(ArgumentRefusal, JudgesThePathBeforeTheMethod) {
     std::optional<Error> refusal;
   };
   const Case cases[] = {
-      {"/api/portal/me", "GET", std::nullopt},
-      {"/api/portal/me", "get", Error::bad_method},
-      {"/api/portal/me", "HEAD", Error::bad_method},
-      {"/api/../me", "GET", Error::bad_path},
-      {"/api/../me", "HEAD", Error::bad_path},
-      {"/api", "get", Error::bad_path},
+      {"/api/portal/me", "GET", std::nullopt},       {"/api/portal/me", "get", Error::bad_method},
+      {"/api/portal/me", "HEAD", Error::bad_method}, {"/api/../me", "GET", Error::bad_path},
+      {"/api/../me", "HEAD", Error::bad_path},       {"/api", "get", Error::bad_path},
   };
   for (const auto& [path, method, refusal] : cases) {
     EXPECT_EQ(argument_refusal(path, method), refusal) << method << " " << path;
   }
 }
 
-}  // namespace
-}  // namespace kivaro::relay
+} // namespace
+} // namespace kivaro::relay

@@ -11,6 +11,10 @@ namespace {
 
 constexpr long connections_per_host = 6;
 
+// The client whose worker runs on this thread, if any: calls made from a completion
+// need no wake-up, as the worker looks at its inbox before it waits again.
+thread_local const Client* worker_client = nullptr;
+
 [[noreturn]] void stop_for_http_client() {
   std::fputs("http client\n", stderr);
   std::abort();
@@ -51,10 +55,10 @@ ShareHandle make_session_cache() {
   return share;
 }
 
-}  // namespace
+} // namespace
 
-Client::Client(const Settings& settings)
-    : settings_(settings), worker_([this](const std::stop_token& stop) { run(stop); }) {}
+Client::Client(Settings settings)
+    : settings_(std::move(settings)), worker_([this](const std::stop_token& stop) { run(stop); }) {}
 
 Client::~Client() {
   worker_.request_stop();
@@ -70,7 +74,8 @@ void Client::submit(PreparedCall call) {
   const bool worker_already_woken = !inbox_.empty();
   inbox_.push_back(std::move(call));
   // Before the pool exists the worker has yet to look at the inbox at all.
-  if (!multi_ || worker_already_woken || curl_multi_wakeup(multi_.get()) == CURLM_OK) {
+  if (!multi_ || worker_already_woken || worker_client == this ||
+      curl_multi_wakeup(multi_.get()) == CURLM_OK) {
     return;
   }
   PreparedCall unsent = std::move(inbox_.back());
@@ -89,13 +94,14 @@ void Client::make_client() {
   if (!roots_ || !share_ || !multi) {
     stop_for_http_client();
   }
-  transfer_settings_ = {settings_.connect_timeout, settings_.total_timeout,
-                        settings_.idle_timeout, roots_.get(), share_.get()};
+  transfer_settings_ = {settings_.connect_timeout, settings_.total_timeout, settings_.idle_timeout,
+                        roots_.get(), share_.get()};
   const std::scoped_lock lock(mutex_);
   multi_ = std::move(multi);
 }
 
 void Client::run(const std::stop_token& stop) {
+  worker_client = this;
   make_client();
   while (!stop.stop_requested()) {
     start_waiting_calls();
@@ -107,12 +113,20 @@ void Client::run(const std::stop_token& stop) {
     }
     finish_done_calls();
     close_pool_when_idle();
-    wait_for_activity();
+    // Looked at again after a pool was replaced: a wake-up sent to the old one is lost.
+    if (inbox_empty() && !stop.stop_requested()) {
+      wait_for_activity();
+    }
   }
   for (const auto& [handle, transfer] : transfers_) {
     static_cast<void>(curl_multi_remove_handle(multi_.get(), handle));
   }
   transfers_.clear();
+}
+
+bool Client::inbox_empty() {
+  const std::scoped_lock lock(mutex_);
+  return inbox_.empty();
 }
 
 void Client::start_waiting_calls() {
@@ -217,4 +231,4 @@ void Client::wait_for_activity() {
   }
 }
 
-}  // namespace kivaro::relay
+} // namespace kivaro::relay

@@ -21,7 +21,7 @@ class Client {
 public:
   // Starts the worker, which makes the client and stops the process with "http client"
   // when it cannot.
-  explicit Client(const Settings& settings);
+  explicit Client(Settings settings);
   // Stops the worker at once; calls in flight are abandoned without completing.
   ~Client();
   Client(const Client&) = delete;
@@ -33,6 +33,7 @@ public:
 private:
   void run(const std::stop_token& stop);
   void make_client();
+  bool inbox_empty();
   void start_waiting_calls();
   void start(PreparedCall call);
   void finish_done_calls();
@@ -59,7 +60,7 @@ private:
   std::unordered_map<CURL*, std::unique_ptr<Transfer>> transfers_;
   std::optional<std::chrono::steady_clock::time_point> pool_idle_since_;
 
-  std::jthread worker_;  // last, so that it stops before the rest goes
+  std::jthread worker_; // last, so that it stops before the rest goes
 };
 
-}  // namespace kivaro::relay
+} // namespace kivaro::relay

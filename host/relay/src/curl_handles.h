@@ -25,4 +25,4 @@ using MultiHandle = std::unique_ptr<CURLM, MultiHandleDeleter>;
 using ShareHandle = std::unique_ptr<CURLSH, ShareHandleDeleter>;
 using HeaderList = std::unique_ptr<curl_slist, HeaderListDeleter>;
 
-}  // namespace kivaro::relay
+} // namespace kivaro::relay

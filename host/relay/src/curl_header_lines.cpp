@@ -23,4 +23,4 @@ std::vector<std::string> curl_header_lines(const std::vector<OutgoingHeader>& he
   return lines;
 }
 
-}  // namespace kivaro::relay
+} // namespace kivaro::relay

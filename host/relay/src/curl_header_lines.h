@@ -14,4 +14,4 @@ namespace kivaro::relay {
 // "Expect: 100-continue" before a large body.
 std::vector<std::string> curl_header_lines(const std::vector<OutgoingHeader>& headers);
 
-}  // namespace kivaro::relay
+} // namespace kivaro::relay

@@ -27,5 +27,5 @@ TEST(CurlHeaderLines, SendEmptyValuesAndSuppressTheLibrarysOwnHeaders) {
   }
 }
 
-}  // namespace
-}  // namespace kivaro::relay
+} // namespace
+} // namespace kivaro::relay

@@ -16,4 +16,4 @@ std::string_view error_text(Error error) {
   return "network";
 }
 
-}  // namespace kivaro::relay
+} // namespace kivaro::relay

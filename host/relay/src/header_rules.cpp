@@ -21,8 +21,8 @@ std::string lowered(std::string_view text) {
 }
 
 bool on_allow_list(std::string_view lowered_name) {
-  constexpr std::array<std::string_view, 4> allow_list = {"accept", "authorization",
-                                                          "content-type", "x-tenant-code"};
+  constexpr std::array<std::string_view, 4> allow_list = {"accept", "authorization", "content-type",
+                                                          "x-tenant-code"};
   return std::ranges::find(allow_list, lowered_name) != allow_list.end();
 }
 
@@ -41,10 +41,10 @@ bool field_value_character(char character) {
   return byte == '\t' || (byte >= ' ' && byte != 0x7F);
 }
 
-}  // namespace
+} // namespace
 
-std::vector<OutgoingHeader> allowed_headers(
-    const std::vector<std::pair<std::string, std::string>>& headers) {
+std::vector<OutgoingHeader>
+allowed_headers(const std::vector<std::pair<std::string, std::string>>& headers) {
   std::vector<OutgoingHeader> result;
   for (const auto& [name, value] : headers) {
     std::string name_lowered = lowered(name);
@@ -60,4 +60,4 @@ bool header_valid(std::string_view name, std::string_view value) {
          std::ranges::all_of(value, field_value_character);
 }
 
-}  // namespace kivaro::relay
+} // namespace kivaro::relay

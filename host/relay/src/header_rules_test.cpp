@@ -55,7 +55,8 @@ TEST(HeaderAllowList, ForwardsFourNamesWhateverTheirCase) {
         {"Expect", "100-continue"},
         {"", "x"}},
        {}},
-      {{{"Authorization", "Bearer a\r\nX-Injected: 1"}}, {{"authorization", "Bearer a\r\nX-Injected: 1"}}},
+      {{{"Authorization", "Bearer a\r\nX-Injected: 1"}},
+       {{"authorization", "Bearer a\r\nX-Injected: 1"}}},
   };
   for (const auto& [proposed, sent] : cases) {
     EXPECT_EQ(forwarded(proposed), sent);
@@ -89,5 +90,5 @@ TEST(HeaderValidity, RefusesWhatCouldEndTheLineEarly) {
   }
 }
 
-}  // namespace
-}  // namespace kivaro::relay
+} // namespace
+} // namespace kivaro::relay

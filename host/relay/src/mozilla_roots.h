@@ -9,4 +9,4 @@ namespace kivaro::relay {
 
 std::span<const std::string_view> mozilla_roots();
 
-}  // namespace kivaro::relay
+} // namespace kivaro::relay

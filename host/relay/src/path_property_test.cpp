@@ -13,8 +13,8 @@ namespace {
 
 // Pieces chosen to land near the rules' edges far more often than random bytes would.
 constexpr std::array<std::string_view, 22> pieces = {
-    "/api/", "/api", "/", ".", "..", "%", "%2e", "?", "&", "=", "@", "\\", " ", "\t", "a", "portal",
-    "\x7F", "\xC3\xA9", "#", "~", "!", ":"};
+    "/api/", "/api", "/",  ".", "..",     "%",    "%2e",      "?", "&", "=", "@",
+    "\\",    " ",    "\t", "a", "portal", "\x7F", "\xC3\xA9", "#", "~", "!", ":"};
 
 std::string random_path(std::mt19937& random) {
   std::uniform_int_distribution<std::size_t> piece(0, pieces.size() - 1);
@@ -64,5 +64,5 @@ TEST(PathProperty, EveryAcceptedPathStaysUnderTheApi) {
   EXPECT_GT(accepted, 1000);
 }
 
-}  // namespace
-}  // namespace kivaro::relay
+} // namespace
+} // namespace kivaro::relay

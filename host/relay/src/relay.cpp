@@ -49,4 +49,4 @@ void Relay::call(Request request, Completion completion) {
                  std::move(headers), std::move(request.body), std::move(completion)});
 }
 
-}  // namespace kivaro::relay
+} // namespace kivaro::relay

@@ -149,5 +149,5 @@ TEST_F(RelayConcurrency, ARelayGoingAwayAbandonsItsCallsInFlight) {
   EXPECT_EQ(completed, 0);
 }
 
-}  // namespace
-}  // namespace kivaro::relay
+} // namespace
+} // namespace kivaro::relay

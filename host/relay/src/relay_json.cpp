@@ -9,12 +9,12 @@ namespace {
 using nlohmann::json;
 
 ArgumentError refusal(std::string_view argument, std::string_view expectation) {
-  return {"invalid argument \"" + std::string(argument) + "\" of the command \"api\": " +
+  return {R"(invalid argument ")" + std::string(argument) + R"(" of the command "api": )" +
           std::string(expectation)};
 }
 
-std::variant<std::vector<std::pair<std::string, std::string>>, ArgumentError> headers_from(
-    const json& arguments) {
+std::variant<std::vector<std::pair<std::string, std::string>>, ArgumentError>
+headers_from(const json& arguments) {
   const auto found = arguments.find("headers");
   if (found == arguments.end() || !found->is_object()) {
     return refusal("headers", "expected an object of texts");
@@ -30,12 +30,12 @@ std::variant<std::vector<std::pair<std::string, std::string>>, ArgumentError> he
   return headers;
 }
 
-}  // namespace
+} // namespace
 
 std::variant<Request, ArgumentError> request_from_json(std::string_view arguments) {
   const json parsed = json::parse(arguments, nullptr, false);
   if (parsed.is_discarded() || !parsed.is_object()) {
-    return ArgumentError{"invalid arguments of the command \"api\": expected a JSON object"};
+    return ArgumentError{R"(invalid arguments of the command "api": expected a JSON object)"};
   }
   Request request;
   const auto method = parsed.find("method");
@@ -74,4 +74,4 @@ std::string error_json(Error error) {
   return json(error_text(error)).dump();
 }
 
-}  // namespace kivaro::relay
+} // namespace kivaro::relay

@@ -47,7 +47,7 @@ TEST(RequestFromJson, KeepsMethodPathAndHeadersAsSent) {
 TEST(RequestFromJson, RefusesMissingOrMistypedArguments) {
   struct Case {
     std::string arguments;
-    std::string named;  // the argument the message names
+    std::string named; // the argument the message names
   };
   const Case cases[] = {
       {"", "api"},
@@ -88,7 +88,8 @@ TEST(ResultJson, WritesStatusThenBody) {
        R"({"status":200,"body":"{\"success\":true,\"data\":null}"})"},
       {404, R"({"message":"Not here."})", R"({"status":404,"body":"{\"message\":\"Not here.\"}"})"},
       {204, "", R"({"status":204,"body":""})"},
-      {200, "caf\xC3\xA9 \xEF\xBF\xBD\n", "{\"status\":200,\"body\":\"caf\xC3\xA9 \xEF\xBF\xBD\\n\"}"},
+      {200, "caf\xC3\xA9 \xEF\xBF\xBD\n",
+       "{\"status\":200,\"body\":\"caf\xC3\xA9 \xEF\xBF\xBD\\n\"}"},
       {65535, "<p>\"</p>", R"({"status":65535,"body":"<p>\"</p>"})"},
   };
   for (const auto& [status, body, json] : cases) {
@@ -114,5 +115,5 @@ TEST(ErrorTexts, AreTheFourFixedTexts) {
   }
 }
 
-}  // namespace
-}  // namespace kivaro::relay
+} // namespace
+} // namespace kivaro::relay

@@ -8,11 +8,11 @@
 #include <cctype>
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
-#include <optional>
 #include <future>
+#include <iterator>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -40,8 +40,7 @@ protected:
   // A unique path segment, so that what one test asks the servers is its own.
   static std::string tag() {
     static int next = 0;
-    return ::testing::UnitTest::GetInstance()->current_test_info()->name() +
-           std::to_string(next++);
+    return ::testing::UnitTest::GetInstance()->current_test_info()->name() + std::to_string(next++);
   }
 
   // How many requests for the path the servers have received.
@@ -120,10 +119,14 @@ TEST_F(RelayNetwork, ForwardsOnlyAllowedHeadersBesideItsOwnUserAgent) {
     SCOPED_TRACE(protocol.name);
     Relay relay(loopback_settings(ports().*protocol.port));
     Request request = get("/api/echo");
-    request.headers = {{"Authorization", "Bearer token"}, {"Cookie", "session=1"},
-                       {"Origin", "https://elsewhere.example"}, {"User-Agent", "Other/1.0"},
-                       {"X-TENANT-CODE", "FIBRE"},     {"x-tenant-code", "SECOND"},
-                       {"Host", "elsewhere.example"},   {"Accept-Encoding", "gzip"}};
+    request.headers = {{"Authorization", "Bearer token"},
+                       {"Cookie", "session=1"},
+                       {"Origin", "https://elsewhere.example"},
+                       {"User-Agent", "Other/1.0"},
+                       {"X-TENANT-CODE", "FIBRE"},
+                       {"x-tenant-code", "SECOND"},
+                       {"Host", "elsewhere.example"},
+                       {"Accept-Encoding", "gzip"}};
     const auto echo = answer_json(call_and_wait(relay, request));
     const auto headers = headers_of(echo);
 
@@ -186,7 +189,10 @@ TEST_F(RelayNetwork, SendsTheBodyAsGiven) {
       {"POST", std::nullopt, {}, {}, {}},
       {"DELETE", std::nullopt, {}, {}, {}},
       {"POST", "", {}, {"0"}, {}},
-      {"POST", text, {{"Content-Type", "application/json"}}, {std::to_string(text.size())},
+      {"POST",
+       text,
+       {{"Content-Type", "application/json"}},
+       {std::to_string(text.size())},
        {"application/json"}},
       {"PUT", text, {}, {std::to_string(text.size())}, {}},
       {"PATCH", "{}", {{"content-type", "application/json"}}, {"2"}, {"application/json"}},
@@ -220,7 +226,8 @@ TEST_F(RelayNetwork, ReplacesInvalidUtf8InTheBody) {
   Relay relay(loopback_settings(ports().h2));
   const Outcome outcome = call_and_wait(relay, get("/api/bytes/41ff42c3a9e282"));
   ASSERT_TRUE(std::holds_alternative<Response>(outcome));
-  EXPECT_EQ(std::get<Response>(outcome).body, "A\xEF\xBF\xBD" "B\xC3\xA9\xEF\xBF\xBD");
+  EXPECT_EQ(std::get<Response>(outcome).body, "A\xEF\xBF\xBD"
+                                              "B\xC3\xA9\xEF\xBF\xBD");
 }
 
 TEST_F(RelayNetwork, MultiplexesConcurrentCallsOnOneConnection) {
@@ -228,7 +235,8 @@ TEST_F(RelayNetwork, MultiplexesConcurrentCallsOnOneConnection) {
   const std::string path = "/api/gather/" + tag() + "/6";
   std::vector<std::future<Outcome>> outcomes;
   for (int index = 0; index < 6; ++index) {
-    outcomes.push_back(std::async(std::launch::async, [&] { return call_and_wait(relay, get(path)); }));
+    outcomes.push_back(
+        std::async(std::launch::async, [&] { return call_and_wait(relay, get(path)); }));
   }
   std::set<int> connections;
   for (auto& outcome : outcomes) {
@@ -272,6 +280,15 @@ TEST_F(RelayNetwork, FailsWithNetworkWhenNothingListens) {
   settings.base_address = "https://127.0.0.1:1";
   Relay relay(settings);
   EXPECT_EQ(error_of(call_and_wait(relay, get("/api/echo"))), Error::network);
+}
+
+TEST_F(RelayNetwork, SendsNothingToAnAddressThatIsNotHttps) {
+  Settings settings = loopback_settings(ports().plain);
+  settings.base_address = "http://127.0.0.1:" + std::to_string(ports().plain);
+  Relay relay(settings);
+  const std::string path = "/api/echo/" + tag();
+  EXPECT_EQ(error_of(call_and_wait(relay, get(path))), Error::network);
+  EXPECT_EQ(seen(path), 0);
 }
 
 TEST_F(RelayNetwork, TimesOutBeforeTheAnswerAndFailsWithNetworkAfter) {
@@ -344,8 +361,14 @@ TEST_F(RelayNetwork, HonoursTheProxyVariables) {
       Relay relay(loopback_settings(ports().h2));
       EXPECT_EQ(answer_json(call_and_wait(relay, get("/api/echo")))["version"], "2.0");
     }
+    {
+      // On a tunnel of its own: the proxy's answer to the tunnel request is not the
+      // service's answer, so waiting for the service still ends as a time-out.
+      Relay relay(loopback_settings(ports().h2, 1s));
+      EXPECT_EQ(error_of(call_and_wait(relay, get("/api/never"))), Error::timeout);
+    }
     testing::clear_proxy_variables();
-    EXPECT_EQ(tunnels() - before, tunnelled ? 1U : 0U) << ::testing::PrintToString(variables);
+    EXPECT_EQ(tunnels() - before, tunnelled ? 2U : 0U) << ::testing::PrintToString(variables);
   }
 }
 
@@ -385,5 +408,5 @@ TEST(RelayClientDeathTest, StopsTheProcessWhenTheClientCannotBeMade) {
       "http client");
 }
 
-}  // namespace
-}  // namespace kivaro::relay
+} // namespace
+} // namespace kivaro::relay

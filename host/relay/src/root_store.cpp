@@ -28,7 +28,7 @@ bool read_to_the_end() {
   return clean_end;
 }
 
-}  // namespace
+} // namespace
 
 RootStore root_store_from_pem(std::string_view pem) {
   if (pem.empty() || pem.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
@@ -60,4 +60,4 @@ RootStore root_store_from_pem(std::string_view pem) {
   return store;
 }
 
-}  // namespace kivaro::relay
+} // namespace kivaro::relay

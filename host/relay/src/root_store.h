@@ -17,4 +17,4 @@ using RootStore = std::unique_ptr<X509_STORE, RootStoreDeleter>;
 // one that cannot be read.
 RootStore root_store_from_pem(std::string_view pem);
 
-}  // namespace kivaro::relay
+} // namespace kivaro::relay

@@ -35,8 +35,8 @@ TEST(RootStore, HoldsEveryCertificateOrNothing) {
   EXPECT_EQ(certificates_in(two.get()), 2);
 
   const std::string cut_short = authority.substr(0, authority.size() / 2);
-  for (const std::string& unusable : {std::string(), std::string("not a certificate"), cut_short,
-                                      authority + cut_short}) {
+  for (const std::string& unusable :
+       {std::string(), std::string("not a certificate"), cut_short, authority + cut_short}) {
     EXPECT_FALSE(root_store_from_pem(unusable)) << unusable;
   }
 }
@@ -57,5 +57,5 @@ TEST(ShippedSettings, AreTheServiceOriginMozillasRootsAndTheFixedTimes) {
   EXPECT_EQ(certificates_in(store.get()), packaged);
 }
 
-}  // namespace
-}  // namespace kivaro::relay
+} // namespace
+} // namespace kivaro::relay

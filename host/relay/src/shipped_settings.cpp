@@ -8,7 +8,7 @@ namespace {
 
 constexpr std::string_view service_api_origin = "https://api.zarvion.net";
 
-}  // namespace
+} // namespace
 
 Settings shipped_settings() {
   Settings settings;
@@ -22,4 +22,4 @@ Settings shipped_settings() {
   return settings;
 }
 
-}  // namespace kivaro::relay
+} // namespace kivaro::relay

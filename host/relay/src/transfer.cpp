@@ -14,8 +14,7 @@ namespace {
 constexpr const char* user_agent = "Kivaro-App/0.1.4";
 constexpr long redirect_limit = 10;
 
-template <typename Value>
-bool set(CURL* easy, CURLoption option, Value value) {
+template <typename Value> bool set(CURL* easy, CURLoption option, Value value) {
   return curl_easy_setopt(easy, option, value) == CURLE_OK;
 }
 
@@ -30,7 +29,7 @@ CURLcode use_roots(CURL* /*easy*/, void* ssl_context, void* roots) {
   return CURLE_OK;
 }
 
-}  // namespace
+} // namespace
 
 bool Transfer::configure(const TransferSettings& settings) {
   easy_.reset(curl_easy_init());
@@ -39,16 +38,15 @@ bool Transfer::configure(const TransferSettings& settings) {
   }
   return set_destination() && set_security(settings) && set_limits(settings) &&
          set_method_and_body() && set_headers() && set_receivers() &&
-         set(easy_.get(), CURLOPT_SHARE, settings.share) &&
-         set(easy_.get(), CURLOPT_PRIVATE, this);
+         set(easy_.get(), CURLOPT_SHARE, settings.share) && set(easy_.get(), CURLOPT_PRIVATE, this);
 }
 
 bool Transfer::set_destination() {
   CURL* easy = easy_.get();
   return set(easy, CURLOPT_URL, call_.address.c_str()) &&
          set(easy, CURLOPT_PROTOCOLS_STR, "https") &&
-         set(easy, CURLOPT_REDIR_PROTOCOLS_STR, "https") &&
-         set(easy, CURLOPT_FOLLOWLOCATION, 1L) && set(easy, CURLOPT_MAXREDIRS, redirect_limit) &&
+         set(easy, CURLOPT_REDIR_PROTOCOLS_STR, "https") && set(easy, CURLOPT_FOLLOWLOCATION, 1L) &&
+         set(easy, CURLOPT_MAXREDIRS, redirect_limit) &&
          set(easy, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_2TLS)) &&
          // Wait for a connection that may multiplex rather than open one per call.
          set(easy, CURLOPT_PIPEWAIT, 1L) &&
@@ -61,8 +59,8 @@ bool Transfer::set_security(const TransferSettings& settings) {
   // No bundle or folder from the system: the relay's roots are the only authorities.
   return set(easy, CURLOPT_CAINFO, nullptr) && set(easy, CURLOPT_CAPATH, nullptr) &&
          set(easy, CURLOPT_SSL_CTX_FUNCTION, &use_roots) &&
-         set(easy, CURLOPT_SSL_CTX_DATA, settings.roots) &&
-         set(easy, CURLOPT_SSL_VERIFYPEER, 1L) && set(easy, CURLOPT_SSL_VERIFYHOST, 2L) &&
+         set(easy, CURLOPT_SSL_CTX_DATA, settings.roots) && set(easy, CURLOPT_SSL_VERIFYPEER, 1L) &&
+         set(easy, CURLOPT_SSL_VERIFYHOST, 2L) &&
          set(easy, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
 }
 
@@ -147,4 +145,4 @@ Outcome Transfer::outcome(CURLcode result) const {
   return Response{static_cast<std::uint16_t>(status), repaired_utf8(received_)};
 }
 
-}  // namespace kivaro::relay
+} // namespace kivaro::relay

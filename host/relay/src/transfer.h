@@ -31,7 +31,7 @@ struct TransferSettings {
   std::chrono::milliseconds total_timeout;
   std::chrono::milliseconds idle_timeout;
   X509_STORE* roots = nullptr;
-  CURLSH* share = nullptr;  // the TLS session cache, so that new connections resume
+  CURLSH* share = nullptr; // the TLS session cache, so that new connections resume
 };
 
 class Transfer {
@@ -43,10 +43,10 @@ public:
   // Makes the library's handle for the call; false when the library refused a setting.
   bool configure(const TransferSettings& settings);
 
-  CURL* handle() const { return easy_.get(); }
+  [[nodiscard]] CURL* handle() const { return easy_.get(); }
 
   // The call's outcome once the library has finished it with the result.
-  Outcome outcome(CURLcode result) const;
+  [[nodiscard]] Outcome outcome(CURLcode result) const;
 
   Completion take_completion() { return std::move(call_.completion); }
 
@@ -60,8 +60,7 @@ private:
 
   static std::size_t receive_header(char* data, std::size_t size, std::size_t count,
                                     void* transfer);
-  static std::size_t receive_body(char* data, std::size_t size, std::size_t count,
-                                  void* transfer);
+  static std::size_t receive_body(char* data, std::size_t size, std::size_t count, void* transfer);
 
   PreparedCall call_;
   EasyHandle easy_;
@@ -70,4 +69,4 @@ private:
   AnswerProgress progress_;
 };
 
-}  // namespace kivaro::relay
+} // namespace kivaro::relay

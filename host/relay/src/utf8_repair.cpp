@@ -11,7 +11,7 @@ constexpr std::string_view replacement_character = "\xEF\xBF\xBD";
 struct LeadByte {
   std::size_t continuation_count = 0;  // 0: the byte cannot begin a character
   unsigned char second_lowest = 0x80;  // the second byte's range excludes overlong forms,
-  unsigned char second_highest = 0xBF;  // surrogates and code points above U+10FFFF
+  unsigned char second_highest = 0xBF; // surrogates and code points above U+10FFFF
 };
 
 LeadByte lead_byte(unsigned char byte) {
@@ -66,7 +66,7 @@ Measured measure_character(std::string_view bytes) {
   return {length, true};
 }
 
-}  // namespace
+} // namespace
 
 std::string repaired_utf8(std::string_view bytes) {
   std::string text;
@@ -90,4 +90,4 @@ std::string repaired_utf8(std::string_view bytes) {
   return text;
 }
 
-}  // namespace kivaro::relay
+} // namespace kivaro::relay

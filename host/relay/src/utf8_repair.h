@@ -10,4 +10,4 @@ namespace kivaro::relay {
 // maximal part of a sequence that could have begun a character (as browsers decode).
 std::string repaired_utf8(std::string_view bytes);
 
-}  // namespace kivaro::relay
+} // namespace kivaro::relay

@@ -69,7 +69,7 @@ std::string read_line(int descriptor, std::chrono::milliseconds bound) {
   return line;
 }
 
-}  // namespace
+} // namespace
 
 LoopbackServers::LoopbackServers() {
   Pipe input;
@@ -101,8 +101,8 @@ LoopbackServers::LoopbackServers() {
   }
   close(from_servers);
   const auto ports = nlohmann::json::parse(line);
-  ports_ = {ports.at("h2"),     ports.at("h1"),     ports.at("foreign"),
-            ports.at("plain"),  ports.at("silent"), ports.at("proxy")};
+  ports_ = {ports.at("h2"),    ports.at("h1"),     ports.at("foreign"),
+            ports.at("plain"), ports.at("silent"), ports.at("proxy")};
 }
 
 LoopbackServers::~LoopbackServers() {
@@ -135,7 +135,8 @@ void clear_proxy_variables() {
 Outcome call_and_wait(Relay& relay, Request request) {
   auto promise = std::make_shared<std::promise<Outcome>>();
   std::future<Outcome> outcome = promise->get_future();
-  relay.call(std::move(request), [promise](Outcome result) { promise->set_value(std::move(result)); });
+  relay.call(std::move(request),
+             [promise](Outcome result) { promise->set_value(std::move(result)); });
   if (outcome.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
     ADD_FAILURE() << "the call did not settle";
     return Error::network;
@@ -143,7 +144,9 @@ Outcome call_and_wait(Relay& relay, Request request) {
   return outcome.get();
 }
 
-Request get(std::string path) { return Request{"GET", std::move(path), {}, std::nullopt}; }
+Request get(std::string path) {
+  return Request{"GET", std::move(path), {}, std::nullopt};
+}
 
 nlohmann::json answer_json(const Outcome& outcome) {
   const auto* response = std::get_if<Response>(&outcome);
@@ -154,4 +157,4 @@ nlohmann::json answer_json(const Outcome& outcome) {
   return nlohmann::json::parse(response->body, nullptr, false);
 }
 
-}  // namespace kivaro::relay::testing
+} // namespace kivaro::relay::testing

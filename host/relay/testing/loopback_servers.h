@@ -14,18 +14,18 @@
 namespace kivaro::relay::testing {
 
 struct Ports {
-  int h2 = 0;       // HTTPS, HTTP/2 only, the tests' own authority
-  int h1 = 0;       // HTTPS, HTTP/1.1 only, the tests' own authority
-  int foreign = 0;  // HTTPS from an authority the relay is not given
-  int plain = 0;    // unencrypted HTTP
-  int silent = 0;   // accepts connections and never answers
-  int proxy = 0;    // tunnelling HTTP proxy
+  int h2 = 0;      // HTTPS, HTTP/2 only, the tests' own authority
+  int h1 = 0;      // HTTPS, HTTP/1.1 only, the tests' own authority
+  int foreign = 0; // HTTPS from an authority the relay is not given
+  int plain = 0;   // unencrypted HTTP
+  int silent = 0;  // accepts connections and never answers
+  int proxy = 0;   // tunnelling HTTP proxy
 };
 
 class LoopbackServers {
 public:
   LoopbackServers();  // starts the servers and waits until they listen
-  ~LoopbackServers();  // stops them
+  ~LoopbackServers(); // stops them
   LoopbackServers(const LoopbackServers&) = delete;
   LoopbackServers& operator=(const LoopbackServers&) = delete;
 
@@ -33,7 +33,7 @@ public:
 
 private:
   pid_t process_ = -1;
-  int input_ = -1;  // closing it ends the servers even if this process dies first
+  int input_ = -1; // closing it ends the servers even if this process dies first
   Ports ports_;
 };
 
@@ -56,4 +56,4 @@ Request get(std::string path);
 // The body of a response as JSON; the test fails when the outcome is an error.
 nlohmann::json answer_json(const Outcome& outcome);
 
-}  // namespace kivaro::relay::testing
+} // namespace kivaro::relay::testing

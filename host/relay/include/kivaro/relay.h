@@ -36,8 +36,8 @@ std::string_view error_text(Error error);
 using Outcome = std::variant<Response, Error>;
 
 // Called exactly once per call, on the relay's worker thread (or at once on the
-// caller's thread when the arguments are refused). A shell hands it on to its
-// main thread.
+// caller's thread when the arguments are refused or a header is not valid in
+// HTTP). A shell hands it on to its main thread.
 using Completion = std::function<void(Outcome)>;
 
 struct Settings {
@@ -54,7 +54,8 @@ Settings shipped_settings();
 class Relay {
 public:
   explicit Relay(Settings settings);
-  ~Relay();  // abandons calls in flight; their completions never run
+  ~Relay();  // abandons calls in flight; their completions never run (not to be
+             // called from a completion)
   Relay(const Relay&) = delete;
   Relay& operator=(const Relay&) = delete;
 
