@@ -7,6 +7,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { startSuite } from './support/app-page.js';
+import { auditBothSchemes } from './support/axe.js';
 
 const provider = (color) => ({ code: 'ACME', name: 'Acme Fibre', logoUrl: null, color, phone: null, email: null, tagline: null });
 const HOME = { token: 'home-token', username: '0002', fullName: 'Jane Mwikali' };
@@ -27,10 +28,16 @@ const SPECIMEN = `
   <div class="row" id="long"><span class="ic"></span><span class="grow"><b>KamauHomeFibreExtenderUpstairs5G</b><small>5 GHz</small></span></div>
   <div class="row" id="spaced"><span class="grow"><b>A network name with ordinary spaces that wraps</b></span></div>
   <a class="row" id="row-link" href="#/help"><span class="grow"><b>Row link</b></span></a>
+  <div class="row dim"><span class="grow"><b>Desktop</b><small>192.168.1.3 · 00:E0:4C:68:01:22</small></span><small>Offline</small></div>
+  <div class="row"><span class="grow"><b>Slow evenings</b><small>TK-1043 · 4 May</small></span><span class="tag">Open</span></div>
 </div>
+<p class="hint">A new plan starts straight away.</p>
+<p class="note warn">Renew before 5 May to stay connected.</p>
+<div class="seg" role="tablist" aria-label="Service"><button type="button" role="tab" aria-selected="true">Home internet</button><button type="button" role="tab" aria-selected="false">Hotspot Wi-Fi</button></div>
 <div class="row2" id="row2-none"></div>
 <div class="row2" id="row2-some"><button type="button" class="btn" id="filled">Pay</button><button type="button" class="btn ghost">Reconnect</button></div>
-<div class="status on" id="status"><span class="pill">Online</span><div class="plan">Home 20 Mbps</div></div>
+<div class="status on" id="status"><span class="pill">Online</span><div class="plan">Home 20 Mbps</div><div class="sub">20 Mbps</div><div class="due">Paid to 5 May · 3 days left</div></div>
+<div class="status off"><span class="pill">Offline</span><div class="plan">No plan</div><div class="due">Ended 1 May</div></div>
 <button type="button" class="btn mpesa" id="mpesa">Pay with M-Pesa</button>
 <button type="button" class="btn link" id="text-button">Try the demo</button>
 <label class="switch-row"><span class="grow"><b>Safe browsing</b></span><input type="checkbox" role="switch"></label>
@@ -173,6 +180,14 @@ test('text in the provider colour is lightened in the dark scheme; filled button
     assertColour(colours.rowLink, colours.text, `${scheme} a row link inherits the text colour`);
     assertColour(colours.filledText, [255, 255, 255, 1], `${scheme} filled button text`);
     assertColour(colours.filledBackground, opaque(navy), `${scheme} filled button background`);
+  }
+});
+
+test('every text of the specimen passes the audit in both schemes, the status panel and dimmed rows included', async () => {
+  // The default green carries white at about 5:1, the demo provider's teal at about 5.4:1.
+  for (const color of ['#15803D', '#0E7490']) {
+    const { page } = await openSpecimen({ color });
+    assert.deepEqual(await auditBothSchemes(page), { light: [], dark: [] }, color);
   }
 });
 
