@@ -41,7 +41,9 @@ const SPECIMEN = `
 <button type="button" class="btn mpesa" id="mpesa">Pay with M-Pesa</button>
 <button type="button" class="btn link" id="text-button">Try the demo</button>
 <label class="switch-row"><span class="grow"><b>Safe browsing</b></span><input type="checkbox" role="switch"></label>
-<span class="num" id="number">-19.4</span>`;
+<span class="num" id="number">-19.4</span>
+<span class="ic" id="tile"></span>
+<span class="spin big" id="big-spinner"></span>`;
 
 /**
  * Opens the app signed in, showing the stand-in screen under the Home tab.
@@ -157,7 +159,7 @@ test('a near-white provider colour, once darkened by the branding step, carries 
   }
 });
 
-test('text in the provider colour is lightened in the dark scheme; filled buttons keep white text', async () => {
+test('text and icons in the provider colour are lightened in the dark scheme; filled buttons keep white text', async () => {
   const navy = '#1E3A8A';
   const { page } = await openSpecimen({ color: navy });
   await installColourReader(page);
@@ -169,13 +171,15 @@ test('text in the provider colour is lightened in the dark scheme; filled button
       accent: window.rgba('.accent'),
       textButton: window.rgba('#text-button'),
       currentTab: window.rgba('.tabs a.on'),
+      iconTile: window.rgba('#tile'),
+      bigSpinner: window.rgba('#big-spinner', 'borderTopColor'),
       otherTab: window.rgba('.tabs a:not(.on)'),
       rowLink: window.rgba('#row-link'),
       filledText: window.rgba('#filled'),
       filledBackground: window.rgba('#filled', 'backgroundColor'),
       text: window.rgba(document.body),
     }));
-    for (const what of ['link', 'accent', 'textButton', 'currentTab']) assertColour(colours[what], expected[scheme], `${scheme} ${what}`);
+    for (const what of ['link', 'accent', 'textButton', 'currentTab', 'iconTile', 'bigSpinner']) assertColour(colours[what], expected[scheme], `${scheme} ${what}`);
     assertColour(colours.otherTab, opaque(scheme === 'light' ? '#5F5F68' : '#8B8B94'), `${scheme} other tab stays muted`);
     assertColour(colours.rowLink, colours.text, `${scheme} a row link inherits the text colour`);
     assertColour(colours.filledText, [255, 255, 255, 1], `${scheme} filled button text`);
