@@ -35,6 +35,7 @@ const SPECIMEN = `
 <p class="note warn">Renew before 5 May to stay connected.</p>
 <div class="seg" role="tablist" aria-label="Service"><button type="button" role="tab" aria-selected="true">Home internet</button><button type="button" role="tab" aria-selected="false">Hotspot Wi-Fi</button></div>
 <div class="row2" id="row2-none"></div>
+<form class="card stack" id="hidden-form" hidden><button type="button" class="btn">Continue</button></form>
 <div class="row2" id="row2-some"><button type="button" class="btn" id="filled">Pay</button><button type="button" class="btn ghost">Reconnect</button></div>
 <div class="status on" id="status"><span class="pill">Online</span><div class="plan">Home 20 Mbps</div><div class="sub">20 Mbps</div><div class="due">Paid to 5 May · 3 days left</div></div>
 <div class="status off"><span class="pill">Offline</span><div class="plan">No plan</div><div class="due">Ended 1 May</div></div>
@@ -214,18 +215,19 @@ test('the M-Pesa button keeps its green and the danger button its red, whatever 
   }
 });
 
-test('a pair row without any child is not displayed; one with buttons shares its width', async () => {
+test('a pair row without any child is not displayed, nor a hidden stack; a pair row with buttons shares its width', async () => {
   const { page } = await openSpecimen();
   const shown = await page.evaluate(() =>
-    ['#row2-none', '#row2-some'].map((selector) => {
+    ['#row2-none', '#hidden-form', '#row2-some'].map((selector) => {
       const row = document.querySelector(selector);
       const widths = [...row.children].map((child) => Math.round(child.getBoundingClientRect().width));
       return { display: getComputedStyle(row).display, widths };
     }),
   );
   assert.deepEqual(shown[0], { display: 'none', widths: [] });
-  assert.equal(shown[1].display, 'grid');
-  assert.equal(shown[1].widths[0], shown[1].widths[1], 'equal columns');
+  assert.deepEqual(shown[1], { display: 'none', widths: [0] });
+  assert.equal(shown[2].display, 'grid');
+  assert.equal(shown[2].widths[0], shown[2].widths[1], 'equal columns');
 });
 
 test('in the narrowest window a word wider than its row is cut with an ellipsis, not the row widened', async () => {
