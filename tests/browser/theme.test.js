@@ -7,6 +7,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { startSuite } from './support/app-page.js';
+import { auditBothSchemes } from './support/axe.js';
 
 const provider = (color) => ({ code: 'ACME', name: 'Acme Fibre', logoUrl: null, color, phone: null, email: null, tagline: null });
 const HOME = { token: 'home-token', username: '0002', fullName: 'Jane Mwikali' };
@@ -27,14 +28,23 @@ const SPECIMEN = `
   <div class="row" id="long"><span class="ic"></span><span class="grow"><b>KamauHomeFibreExtenderUpstairs5G</b><small>5 GHz</small></span></div>
   <div class="row" id="spaced"><span class="grow"><b>A network name with ordinary spaces that wraps</b></span></div>
   <a class="row" id="row-link" href="#/help"><span class="grow"><b>Row link</b></span></a>
+  <div class="row dim"><span class="grow"><b>Desktop</b><small>192.168.1.3 · 00:E0:4C:68:01:22</small></span><small>Offline</small></div>
+  <div class="row"><span class="grow"><b>Slow evenings</b><small>TK-1043 · 4 May</small></span><span class="tag">Open</span></div>
 </div>
+<p class="hint">A new plan starts straight away.</p>
+<p class="note warn">Renew before 5 May to stay connected.</p>
+<div class="seg" role="tablist" aria-label="Service"><button type="button" role="tab" aria-selected="true">Home internet</button><button type="button" role="tab" aria-selected="false">Hotspot Wi-Fi</button></div>
 <div class="row2" id="row2-none"></div>
+<form class="card stack" id="hidden-form" hidden><button type="button" class="btn">Continue</button></form>
 <div class="row2" id="row2-some"><button type="button" class="btn" id="filled">Pay</button><button type="button" class="btn ghost">Reconnect</button></div>
-<div class="status on" id="status"><span class="pill">Online</span><div class="plan">Home 20 Mbps</div></div>
+<div class="status on" id="status"><span class="pill">Online</span><div class="plan">Home 20 Mbps</div><div class="sub">20 Mbps</div><div class="due">Paid to 5 May · 3 days left</div></div>
+<div class="status off"><span class="pill">Offline</span><div class="plan">No plan</div><div class="due">Ended 1 May</div></div>
 <button type="button" class="btn mpesa" id="mpesa">Pay with M-Pesa</button>
 <button type="button" class="btn link" id="text-button">Try the demo</button>
 <label class="switch-row"><span class="grow"><b>Safe browsing</b></span><input type="checkbox" role="switch"></label>
-<span class="num" id="number">-19.4</span>`;
+<span class="num" id="number">-19.4</span>
+<span class="ic" id="tile"></span>
+<span class="spin big" id="big-spinner"></span>`;
 
 /**
  * Opens the app signed in, showing the stand-in screen under the Home tab.
@@ -150,7 +160,7 @@ test('a near-white provider colour, once darkened by the branding step, carries 
   }
 });
 
-test('text in the provider colour is lightened in the dark scheme; filled buttons keep white text', async () => {
+test('text and icons in the provider colour are lightened in the dark scheme; filled buttons keep white text', async () => {
   const navy = '#1E3A8A';
   const { page } = await openSpecimen({ color: navy });
   await installColourReader(page);
@@ -162,17 +172,27 @@ test('text in the provider colour is lightened in the dark scheme; filled button
       accent: window.rgba('.accent'),
       textButton: window.rgba('#text-button'),
       currentTab: window.rgba('.tabs a.on'),
+      iconTile: window.rgba('#tile'),
+      bigSpinner: window.rgba('#big-spinner', 'borderTopColor'),
       otherTab: window.rgba('.tabs a:not(.on)'),
       rowLink: window.rgba('#row-link'),
       filledText: window.rgba('#filled'),
       filledBackground: window.rgba('#filled', 'backgroundColor'),
       text: window.rgba(document.body),
     }));
-    for (const what of ['link', 'accent', 'textButton', 'currentTab']) assertColour(colours[what], expected[scheme], `${scheme} ${what}`);
+    for (const what of ['link', 'accent', 'textButton', 'currentTab', 'iconTile', 'bigSpinner']) assertColour(colours[what], expected[scheme], `${scheme} ${what}`);
     assertColour(colours.otherTab, opaque(scheme === 'light' ? '#5F5F68' : '#8B8B94'), `${scheme} other tab stays muted`);
     assertColour(colours.rowLink, colours.text, `${scheme} a row link inherits the text colour`);
     assertColour(colours.filledText, [255, 255, 255, 1], `${scheme} filled button text`);
     assertColour(colours.filledBackground, opaque(navy), `${scheme} filled button background`);
+  }
+});
+
+test('every text of the specimen passes the audit in both schemes, the status panel and dimmed rows included', async () => {
+  // The default green carries white at about 5:1, the demo provider's teal at about 5.4:1.
+  for (const color of ['#15803D', '#0E7490']) {
+    const { page } = await openSpecimen({ color });
+    assert.deepEqual(await auditBothSchemes(page), { light: [], dark: [] }, color);
   }
 });
 
@@ -195,18 +215,19 @@ test('the M-Pesa button keeps its green and the danger button its red, whatever 
   }
 });
 
-test('a pair row without any child is not displayed; one with buttons shares its width', async () => {
+test('a pair row without any child is not displayed, nor a hidden stack; a pair row with buttons shares its width', async () => {
   const { page } = await openSpecimen();
   const shown = await page.evaluate(() =>
-    ['#row2-none', '#row2-some'].map((selector) => {
+    ['#row2-none', '#hidden-form', '#row2-some'].map((selector) => {
       const row = document.querySelector(selector);
       const widths = [...row.children].map((child) => Math.round(child.getBoundingClientRect().width));
       return { display: getComputedStyle(row).display, widths };
     }),
   );
   assert.deepEqual(shown[0], { display: 'none', widths: [] });
-  assert.equal(shown[1].display, 'grid');
-  assert.equal(shown[1].widths[0], shown[1].widths[1], 'equal columns');
+  assert.deepEqual(shown[1], { display: 'none', widths: [0] });
+  assert.equal(shown[2].display, 'grid');
+  assert.equal(shown[2].widths[0], shown[2].widths[1], 'equal columns');
 });
 
 test('in the narrowest window a word wider than its row is cut with an ellipsis, not the row widened', async () => {
