@@ -2,7 +2,7 @@
 // screen, back hook and start-up. Importable without a document (node's test runner
 // loads it for the pure parts); start-up runs only in a page.
 
-import { ApiError } from './api.js';
+import { ApiError, DEMO_CODE, home, hotspot, providerDirectory, providerInfo, resolveProvider } from './api.js';
 
 // ═══════════════════════════════════════════════════════════════════════════════
 // State: storage, the four persistent variables, credentials and clearing rules
@@ -598,6 +598,10 @@ export function confirmSheet(title, text, okLabel, danger = false) {
  */
 export async function busy(button, action) {
   const content = button.innerHTML;
+  // The spinner hides the label, so the button keeps its name for assistive technology
+  // while it waits.
+  const namedByLabel = button.hasAttribute('aria-label');
+  if (!namedByLabel) button.setAttribute('aria-label', button.textContent?.trim() ?? '');
   button.disabled = true;
   button.innerHTML = '<span class="spin" aria-hidden="true"></span>';
   button.setAttribute('aria-busy', 'true');
@@ -612,6 +616,7 @@ export async function busy(button, action) {
       button.disabled = false;
       button.innerHTML = content;
       button.removeAttribute('aria-busy');
+      if (!namedByLabel) button.removeAttribute('aria-label');
     }
   }
 }
@@ -766,20 +771,10 @@ export function go(hash) {
   location.hash = hash;
 }
 
-/**
- * Stands in for a screen still to be built; each section replaces its own.
- * @param {PageParts} frame
- * @returns {View}
- */
-function placeholder(frame) {
-  return async () => page({ ...frame, body: html`<div class="card"><p class="muted">Coming soon.</p></div>` });
-}
 
 // ═══════════════════════════════════════════════════════════════════════════════
 // Screens: provider and sign-in
 // ═══════════════════════════════════════════════════════════════════════════════
-
-import { home, hotspot, providerDirectory, providerInfo, resolveProvider, DEMO_CODE } from './api.js';
 
 /** @typedef {import('./api.js').DirectoryEntry} DirectoryEntry */
 
@@ -843,16 +838,6 @@ function choose(button, lookUp) {
   });
 }
 
-/**
- * The theme gives cards and buttons a display of their own, which outranks the
- * hidden attribute's, so an inline style goes with it.
- * @param {HTMLElement} element
- * @param {boolean} shown
- */
-function setShown(element, shown) {
-  element.hidden = !shown;
-  element.style.display = shown ? '' : 'none';
-}
 
 /** @type {View} */
 async function providerView() {
@@ -866,7 +851,7 @@ ${
 <div class="list card" id="plist"></div>
 <button type="button" class="btn link" id="bycode">Can't find it? Enter your provider's code</button>`
 }
-<form id="pform" class="card stack"${directory && html` hidden style="display: none"`}>
+<form id="pform" class="card stack"${directory && html` hidden`}>
 <label class="field">Provider code or web address<input name="p" autocapitalize="characters" autocomplete="off" spellcheck="false" required autofocus placeholder="e.g. ${EXAMPLE_PORTAL}"></label>
 <p class="hint">It's on your bill, your SMS from the provider or their website.</p>
 <button class="btn">Continue</button>
@@ -904,8 +889,8 @@ ${footer()}`;
         choose(row, () => providerInfo(code));
       });
       byCode.addEventListener('click', () => {
-        setShown(form, true);
-        setShown(byCode, false);
+        form.hidden = false;
+        byCode.hidden = true;
         codeInput.focus();
       });
     },
@@ -1293,7 +1278,7 @@ async function payView() {
 <form id="payf" class="stack">
 <label class="field">Amount (KES)<input name="amount" inputmode="numeric" value="${prefillAmount(me.price)}" required></label>
 <label class="field">M-Pesa number<input name="phone" type="tel" inputmode="tel" autocomplete="tel" value="${localPhone(me.phone)}" required></label>
-<button class="btn mpesa" aria-label="Pay with M-Pesa">Pay with M-Pesa</button>
+<button class="btn mpesa">Pay with M-Pesa</button>
 </form></div>
 <div id="wait" aria-live="polite"></div>
 <p class="hint center">You'll get a prompt on the phone. Enter your M-Pesa PIN there; this screen updates by itself.</p>`;
@@ -1479,7 +1464,6 @@ Object.assign(views, {
  */
 
 // Imported here rather than at the top so that each screen section owns its imports.
-import { home as homeApi } from './api.js';
 
 // Settings of these screens. The speed-test origin is also allowed by the host's
 // content security policy, so the two must change together.
@@ -1673,14 +1657,14 @@ async function routerView() {
   let record;
   try {
     // A success without a record tells nothing: signal not known, no capabilities.
-    record = (await homeApi.router(hs())) ?? /** @type {RouterRecord} */ ({});
+    record = (await home.router(hs())) ?? /** @type {RouterRecord} */ ({});
   } catch (failure) {
     if (refusedSession(failure)) throw failure;
     return page({ title: 'My router', tab: 'router', body: html`<div class="card">${messageOf(failure)}</div>` });
   }
   const [networks, devices] = await Promise.all([
-    record.canChangeWifi === true ? homeApi.routerWifi(hs()).catch(() => []) : [],
-    record.canListClients === true ? homeApi.routerClients(hs()).catch(() => null) : null,
+    record.canChangeWifi === true ? home.routerWifi(hs()).catch(() => []) : [],
+    record.canListClients === true ? home.routerClients(hs()).catch(() => null) : null,
   ]);
   const clients = Array.isArray(devices?.clients) ? devices.clients : [];
   const online = clients.filter((device) => device.active === true).length;
@@ -1701,7 +1685,7 @@ ${toolsSection(record, online)}`;
         );
         if (!confirmed) return;
         await busy(restart, async () => {
-          toast(answerMessage(await homeApi.reboot(hs()), 'Restarting.'));
+          toast(answerMessage(await home.reboot(hs()), 'Restarting.'));
         });
       });
     },
@@ -1721,7 +1705,7 @@ function checkAsTyped(input, valid, hint) {
 
 /** @type {View} */
 async function routerWifiView() {
-  const networks = await homeApi.routerWifi(hs()).catch(() => []);
+  const networks = await home.routerWifi(hs()).catch(() => []);
   const first = Array.isArray(networks) ? networks[0] : undefined;
   const name = typeof first?.ssid === 'string' ? first.ssid : '';
   const body = html`<form class="card stack" id="wifi-form">
@@ -1756,7 +1740,7 @@ async function routerWifiView() {
             'Change',
           );
           if (!confirmed) return;
-          toast(answerMessage(await homeApi.setRouterWifi(hs(), ssid, passwordInput.value), 'Saved.'));
+          toast(answerMessage(await home.setRouterWifi(hs(), ssid, passwordInput.value), 'Saved.'));
           go('#/router');
         });
       });
@@ -1768,16 +1752,12 @@ async function routerWifiView() {
 function deviceRow(device) {
   const active = device.active === true;
   const cable = device.connection === 'cable';
-  // Muted text at a dimmed row's opacity is too faint to read; the text colour dimmed
-  // looks muted and stays readable.
-  /** @param {string} text */
-  const small = (text) => (active ? html`<small>${text}</small>` : html`<small style="color: var(--text)">${text}</small>`);
-  return html`<div class="${active ? 'row' : 'row dim'}"><span class="ic">${icon(cable ? 'cable' : 'wifi')}</span><span class="grow"><b>${deviceName(device) ?? 'Unnamed device'}</b>${small(`${device.ip ?? ''} · ${device.mac ?? ''}`)}</span>${small(active ? (cable ? 'Cable' : 'Wi-Fi') : 'Offline')}</div>`;
+  return html`<div class="${active ? 'row' : 'row dim'}"><span class="ic">${icon(cable ? 'cable' : 'wifi')}</span><span class="grow"><b>${deviceName(device) ?? 'Unnamed device'}</b><small>${`${device.ip ?? ''} · ${device.mac ?? ''}`}</small></span><small>${active ? (cable ? 'Cable' : 'Wi-Fi') : 'Offline'}</small></div>`;
 }
 
 /** @type {View} */
 async function clientsView() {
-  const answer = await homeApi.routerClients(hs());
+  const answer = await home.routerClients(hs());
   const devices = orderDevices(Array.isArray(answer?.clients) ? answer.clients : []);
   /** @param {string} connection */
   const activeOn = (connection) =>
@@ -1810,7 +1790,7 @@ async function phoneDownload(progress) {
 
 /** @type {View} */
 async function speedView() {
-  const [record, subscriber] = await Promise.all([homeApi.router(hs()).catch(() => null), homeApi.me(hs())]);
+  const [record, subscriber] = await Promise.all([home.router(hs()).catch(() => null), home.me(hs())]);
   const plan = Number(subscriber?.speedDownload) > 0 ? subscriber.speedDownload : null;
   const onRouter = record?.canSpeedTest === true;
   const routerButton =
@@ -1838,12 +1818,12 @@ async function speedView() {
         routerTest.addEventListener('click', () =>
           busy(routerTest, async () => {
             show('Testing on the router…', '…');
-            await homeApi.startSpeedTest(hs());
+            await home.startSpeedTest(hs());
             for (let poll = 0; poll < ROUTER_POLLS; poll += 1) {
               await sleep(ROUTER_POLL_MS);
               // Polls run only while the screen that asked for them is shown.
               if (!routerTest.isConnected) return;
-              const state = await homeApi.speedTest(hs());
+              const state = await home.speedTest(hs());
               if (state?.done !== true) continue;
               const speed = routerTestSpeed(state);
               if (speed === null) {
@@ -1940,7 +1920,7 @@ async function dnsView() {
   /** @type {DnsSettings} */
   let loaded;
   try {
-    loaded = await homeApi.dns(hs());
+    loaded = await home.dns(hs());
   } catch (failure) {
     if (refusedSession(failure)) throw failure;
     return dnsNotSwitchedOn(back);
@@ -1965,7 +1945,7 @@ async function dnsView() {
     dnsSaves.sent += 1;
     dnsSaves.inFlight += 1;
     try {
-      await homeApi.setDns(hs(), record);
+      await home.setDns(hs(), record);
       toast('Saved.');
     } catch (failure) {
       handleError(failure);
@@ -2031,7 +2011,6 @@ Object.assign(views, {
 
 // One namespace for the hotspot and help screens: named imports of `home` and
 // `hotspot` made by several screen sections would clash as duplicate bindings.
-import * as service from './api.js';
 
 /**
  * @typedef {import('./api.js').HotspotOffer} HotspotOffer
@@ -2202,14 +2181,14 @@ function receiptList(purchases) {
 
 /** @type {View} */
 async function hotspotScreen() {
-  const offers = offersOnSale(await service.hotspot.catalogue(providerCode()).catch(() => []));
+  const offers = offersOnSale(await hotspot.catalogue(providerCode()).catch(() => []));
   if (!wifiSession) {
     return page({ title: 'Hotspot Wi-Fi', tab: 'hotspot', body: html`${signInCard()}${buyList(offers)}` });
   }
   const credentials = ws();
   const [bundles, purchases] = await Promise.all([
-    service.hotspot.bundles(credentials),
-    service.hotspot.purchases(credentials).catch(() => null),
+    hotspot.bundles(credentials),
+    hotspot.purchases(credentials).catch(() => null),
   ]);
   return {
     html: page({
@@ -2225,7 +2204,7 @@ async function hotspotScreen() {
         event.preventDefault();
         busy(button, async () => {
           // Capitals are only how the field looks: the code goes as typed.
-          await service.hotspot.redeem(ws(), input.value.trim());
+          await hotspot.redeem(ws(), input.value.trim());
           toast('Voucher added.');
           render();
         });
@@ -2237,7 +2216,7 @@ async function hotspotScreen() {
 /** The number of bundles before a purchase, whatever their states; 0 when unknown. */
 async function bundleCount() {
   try {
-    const bundles = await service.hotspot.bundles(ws());
+    const bundles = await hotspot.bundles(ws());
     return Array.isArray(bundles) ? bundles.length : 0;
   } catch {
     return 0;
@@ -2253,11 +2232,11 @@ async function bundleCount() {
  */
 async function paymentSeen(purchase, countBefore) {
   if (wifiSession) {
-    const bundles = await service.hotspot.bundles(ws());
+    const bundles = await hotspot.bundles(ws());
     return Array.isArray(bundles) && bundles.length > countBefore;
   }
   if (!purchase?.claimToken) return false;
-  const claim = await service.hotspot.claim(providerCode(), purchase.checkoutRequestId, purchase.claimToken);
+  const claim = await hotspot.claim(providerCode(), purchase.checkoutRequestId, purchase.claimToken);
   if (claim?.token) startWifiSession(claim);
   return true;
 }
@@ -2278,7 +2257,7 @@ function showWaiting(waiting, card) {
  */
 async function purchase(offer, phone, waiting) {
   const countBefore = wifiSession ? await bundleCount() : 0;
-  const answer = await service.hotspot.buy(providerCode(), offer.id, intlPhone(phone));
+  const answer = await hotspot.buy(providerCode(), offer.id, intlPhone(phone));
   showWaiting(
     waiting,
     html`<div class="card stack center"><span class="spin big" aria-hidden="true"></span><b>Check your phone</b><span class="muted">${
@@ -2302,7 +2281,7 @@ async function purchase(offer, phone, waiting) {
 /** @type {View} */
 async function buyScreen(params) {
   const plan = params.get('plan');
-  const offers = await service.hotspot.catalogue(providerCode());
+  const offers = await hotspot.catalogue(providerCode());
   const offer = plan === null || !Array.isArray(offers) ? undefined : offers.find((entry) => entry?.id === plan);
   if (!offer) {
     go('#/hotspot');
@@ -2317,7 +2296,7 @@ async function buyScreen(params) {
         offer.currency,
       )}</b></div><form class="stack" id="buy"><label class="field">M-Pesa number<input type="tel" name="phone" autocomplete="tel" value="${localPhone(
         wifiSession?.phone,
-      )}" required></label><button class="btn mpesa" type="submit" aria-label="Pay with M-Pesa">Pay with M-Pesa</button></form></div><div id="waiting" aria-live="polite" hidden></div><p class="hint center">You get a code you can use on the hotspot any time. It's also sent to you by SMS.</p>`,
+      )}" required></label><button class="btn mpesa" type="submit">Pay with M-Pesa</button></form></div><div id="waiting" aria-live="polite" hidden></div><p class="hint center">You get a code you can use on the hotspot any time. It's also sent to you by SMS.</p>`,
     }),
     mount(root) {
       const form = /** @type {HTMLFormElement} */ (root.querySelector('#buy'));
@@ -2493,7 +2472,7 @@ function accountSection() {
 async function helpScreen() {
   const support = feature('support');
   /** @type {unknown} */
-  const reports = support ? await service.home.tickets(hs()).catch(() => []) : [];
+  const reports = support ? await home.tickets(hs()).catch(() => []) : [];
   return {
     html: page({
       title: 'Help',
@@ -2542,7 +2521,7 @@ async function ticketScreen() {
         const kind = REPORT_KINDS.find((entry) => entry.value === chosen?.value) ?? REPORT_KINDS[0];
         const description = /** @type {HTMLTextAreaElement} */ (form.elements.namedItem('desc')).value.trim();
         busy(button, async () => {
-          const created = await service.home.newTicket(hs(), kind.label, description || kind.label, kind.category);
+          const created = await home.newTicket(hs(), kind.label, description || kind.label, kind.category);
           toast(`Sent. Your reference is ${created?.ticketNumber || 'on the Help screen'}.`);
           go('#/help');
         });

@@ -126,28 +126,30 @@ const buttonState = (page, selector = '#send') =>
   page.$eval(selector, (button) => ({
     disabled: button.disabled,
     busy: button.getAttribute('aria-busy'),
+    name: button.getAttribute('aria-label'),
     html: button.innerHTML,
   }));
 
-test('a busy button spins while its action runs and comes back as it was', async () => {
+test('a busy button spins, keeping its name, while its action runs and comes back as it was', async () => {
   const { page, app } = await suite.open({ storage: { provider: ACME }, hash: '#/help' });
   await busyScreen(page, app);
   await page.click('#send');
   assert.deepEqual(await buttonState(page), {
     disabled: true,
     busy: 'true',
+    name: 'Send',
     html: '<span class="spin" aria-hidden="true"></span>',
   });
   assert.equal((await buttonState(page, '#other')).disabled, false, 'other buttons stay usable');
   await page.evaluate(() => window.action.resolve(42));
   await settle(page);
-  assert.deepEqual(await buttonState(page), { disabled: false, busy: null, html: '<b>Send</b>' });
+  assert.deepEqual(await buttonState(page), { disabled: false, busy: null, name: null, html: '<b>Send</b>' });
   assert.equal(await page.evaluate(() => window.result), 42);
 
   await page.click('#send');
   await page.evaluate(() => window.action.reject(new Error('Not sent.')));
   await settle(page);
-  assert.deepEqual(await buttonState(page), { disabled: false, busy: null, html: '<b>Send</b>' });
+  assert.deepEqual(await buttonState(page), { disabled: false, busy: null, name: null, html: '<b>Send</b>' });
   assert.equal(await page.evaluate(() => window.result), undefined);
   assert.deepEqual(
     await page.$eval('#toast', (toast) => [toast.className, toast.textContent]),
@@ -167,7 +169,7 @@ test('an action that outlives its screen leaves the new screen untouched', async
   await page.waitForSelector('h1:text-is("Help")');
   await page.evaluate(() => window.action.resolve('done'));
   await settle(page);
-  assert.deepEqual(await buttonState(page), { disabled: false, busy: null, html: 'New' });
+  assert.deepEqual(await buttonState(page), { disabled: false, busy: null, name: null, html: 'New' });
   assert.equal(await page.evaluate(() => window.result), 'done');
   const left = await page.evaluate(() => [window.sendButton.disabled, window.sendButton.getAttribute('aria-busy')]);
   assert.deepEqual(left, [true, 'true'], 'the replaced button is left as it was');
