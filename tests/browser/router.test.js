@@ -4,6 +4,10 @@ import { startSuite, settle } from './support/app-page.js';
 import { auditBothSchemes } from './support/axe.js';
 import { ACME, DEMO, signedIn, stubService, ok, fail } from './support/home-service.js';
 
+// The router screen's sections, once drawn; the help screen the tests start on has
+// section headings too.
+const ROUTER_SECTIONS = '.screen:has(.bar h1:text-is("My router")) h2.section';
+
 const HOSTILE = '<img src=x onerror=window.__pwned=1>';
 const ROUTER = 'GET /api/portal/router';
 const WIFI = 'GET /api/portal/router/wifi';
@@ -105,7 +109,7 @@ test('capability flags decide what loads and what shows', async () => {
     [CLIENTS]: ok({ clients: [] }),
   });
   await app.evaluate((app) => app.go('#/router'));
-  await page.waitForSelector('h2.section');
+  await page.waitForSelector(ROUTER_SECTIONS);
   const screen = await routerScreen(page);
   assert.equal(screen.signal.label, HOSTILE, 'the model shows as text');
   assert.deepEqual(screen.sections, [
@@ -128,7 +132,7 @@ test('capability flags decide what loads and what shows', async () => {
     localStorage.setItem('kiv.config', JSON.stringify({ features: { router: true, safeBrowsing: false } }));
   });
   await page.reload();
-  await page.waitForSelector('h2.section');
+  await page.waitForSelector(ROUTER_SECTIONS);
   assert.deepEqual((await routerScreen(page)).sections, [['Tools', [['#/speed', 'Speed test', "Check the speed you're getting"]]]]);
   assert.equal(await page.evaluate(() => '__pwned' in window), false);
 });
@@ -149,7 +153,7 @@ test('signal classes, light levels, router labels and networks as the service re
   for (const [record, tile, words, label, power, light] of cases) {
     service.answers[ROUTER] = ok(record);
     await app.evaluate((app) => app.go('#/router'));
-    await page.waitForSelector('h2.section');
+    await page.waitForSelector(ROUTER_SECTIONS);
     assert.deepEqual((await routerScreen(page)).signal, { tile, words, label, power, light }, JSON.stringify(record));
     await app.evaluate((app) => app.go('#/help'));
   }
@@ -162,7 +166,7 @@ test('signal classes, light levels, router labels and networks as the service re
   ]);
   service.answers[CLIENTS] = ok({ clients: [{ name: 'a', active: true }, { name: 'b', active: false }, { name: 'c', active: true }] });
   await app.evaluate((app) => app.go('#/router'));
-  await page.waitForSelector('h2.section');
+  await page.waitForSelector(ROUTER_SECTIONS);
   assert.deepEqual((await routerScreen(page)).sections, [
     [
       'Wi-Fi',
@@ -189,7 +193,7 @@ test('signal classes, light levels, router labels and networks as the service re
   service.answers[CLIENTS] = 'abort';
   await app.evaluate((app) => app.go('#/help'));
   await app.evaluate((app) => app.go('#/router'));
-  await page.waitForSelector('h2.section');
+  await page.waitForSelector(ROUTER_SECTIONS);
   const sections = (await routerScreen(page)).sections;
   assert.deepEqual(sections[0], ['Wi-Fi', [['P', 'No Wi-Fi networks reported yet.'], ['#/router-wifi', 'Change Wi-Fi name or password']]]);
   assert.deepEqual(sections[1][1][0], ['#/clients', 'Connected devices', '0 online now']);
@@ -200,7 +204,7 @@ test('a router record that fails shows its message alone; a refused one signs ou
   const { page, app } = await suite.open({ storage: signedIn(), hash: '#/help' });
   const service = await stubService(page, { [ROUTER]: fail(503, `Router ${HOSTILE} unreachable.`) });
   await app.evaluate((app) => app.go('#/router'));
-  await page.waitForSelector('.content .card');
+  await page.waitForSelector('.screen:has(.bar h1:text-is("My router")) .content .card');
   assert.equal(await page.textContent('h1'), 'My router');
   assert.equal(await page.textContent('.tabs a.on'), 'Router');
   assert.deepEqual(
@@ -298,7 +302,7 @@ test('the demo Wi-Fi form: prefilled name, hidden password with a show button, t
   await page.click('.sheet .row2 button:last-child');
   await page.waitForURL(/#\/router$/);
   assert.equal(await page.textContent('#toast'), 'Saved. Your devices will disconnect; join "Mwikali-Home" with the new password.');
-  await page.waitForSelector('h2.section');
+  await page.waitForSelector(ROUTER_SECTIONS);
   assert.deepEqual((await routerScreen(page)).sections[0][1][0], ['DIV', 'Mwikali-Home', '2.4 GHz'], 'the demo took the trimmed name');
   assert.deepEqual(pageErrors, []);
 });

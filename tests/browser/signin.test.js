@@ -20,10 +20,6 @@ const storedKeys = (page) =>
 const stored = (page, key) => page.evaluate((key) => JSON.parse(localStorage.getItem(`kiv.${key}`) ?? 'null'), key);
 const toastShows = (page, message) =>
   page.waitForFunction((message) => document.querySelector('#toast.show')?.textContent === message, message);
-// The style sheet draws the unselected segment in the muted colour on the line colour,
-// 4.2:1 in the dark scheme: a fault of the theme, named here so the audit still
-// catches anything new on this screen.
-const SEGMENT_CONTRAST = 'color-contrast: button[data-mode="hotspot"]';
 
 const focusedName = (page) => page.evaluate(() => document.activeElement?.getAttribute('name'));
 
@@ -62,7 +58,7 @@ test('a fresh start picks the demo, signs in with the fixed code and reaches the
     ['characters', 'off', 'false'],
   );
   assert.equal(await focusedName(page), 'who');
-  assert.deepEqual(await auditBothSchemes(page), { light: [], dark: [SEGMENT_CONTRAST] });
+  assert.deepEqual(await auditBothSchemes(page), { light: [], dark: [] });
 
   await page.fill('input[name="who"]', ' 0002 ');
   await page.click('#f1 button.btn');
