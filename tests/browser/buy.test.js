@@ -2,15 +2,9 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { startSuite, settle } from './support/app-page.js';
 import { auditBothSchemes } from './support/axe.js';
-import { stubService, ok, fail, ABORT } from './support/service-stub.js';
+import { stubService, ok, fail, ABORT } from './support/stub-service.js';
+import { ACME, DEMO, DEMO_WIFI, HOSTILE, WIFI } from './support/fixtures.js';
 
-const DEMO = {
-  code: 'DEMO', name: 'Sample Fibre', logoUrl: null, color: '#0E7490',
-  phone: '0700 000 000', email: 'help@samplefibre.co.ke', tagline: 'Demo provider · sample data',
-};
-const ACME = { code: 'ACME', name: 'Acme Fibre', logoUrl: null, phone: null, email: null, tagline: null };
-const WIFI = { token: 'wifi-token', phone: '254712345789' };
-const HOSTILE = '<img src=x onerror=window.__pwned=1>';
 const OFFER = { id: 'x1', planName: HOSTILE, price: 50, currency: 'KES', validityValue: 1, validityUnit: 'DAYS', maxDevices: 1, isTrial: true };
 const CHECK_MS = 4000;
 
@@ -38,14 +32,10 @@ const quiet = () => new Promise((resolve) => setTimeout(resolve, 300));
  * page has gone back to waiting: a stubbed answer arrives in real time, after the
  * fake clock has moved on.
  */
-async function nextCheck(page, calls, key) {
-  const before = calls.filter((call) => call.key === key).length;
+async function nextCheck(page, service, key) {
+  const before = service.count(key);
   await page.clock.runFor(CHECK_MS);
-  const deadline = Date.now() + 2000;
-  while (calls.filter((call) => call.key === key).length === before) {
-    assert.ok(Date.now() < deadline, `no ${key} after ${CHECK_MS} ms`);
-    await new Promise((resolve) => setTimeout(resolve, 10));
-  }
+  await service.called(key, before + 1);
   await settle(page);
 }
 
@@ -57,11 +47,11 @@ const payButton = (page) => page.$eval('#app .btn.mpesa', (button) => [button.di
  */
 async function openStubbed(storage, answers, address = '#/buy?plan=x1') {
   const opened = await suite.open({ storage: { provider: ACME, ...storage }, hash: '#/help', clock: true });
-  const calls = await stubService(opened.page, { 'GET /api/public/hotspot-bundles': ok([OFFER]), ...answers });
+  const service = await stubService(opened.page, { 'GET /api/public/hotspot-bundles': ok([OFFER]), ...answers });
   await opened.page.evaluate((address) => {
     location.hash = address;
   }, address);
-  return { ...opened, calls };
+  return { ...opened, service };
 }
 
 /** @param {import('playwright-core').Page} page */
@@ -73,7 +63,7 @@ async function pay(page, phone) {
 }
 
 test('signed in on the demo: the screen, then the bundle list growing ends the purchase', async () => {
-  const { page, pageErrors } = await suite.open({ storage: { provider: DEMO, wifi: WIFI }, hash: '#/buy?plan=h2', clock: true });
+  const { page, pageErrors } = await suite.open({ storage: { provider: DEMO, wifi: DEMO_WIFI }, hash: '#/buy?plan=h2', clock: true });
   await page.waitForSelector('#app .btn.mpesa');
   const form = await page.evaluate(() => ({
     title: document.querySelector('.bar h1')?.textContent,
@@ -125,7 +115,7 @@ test('signed out on the demo: the claim signs the buyer in', async () => {
 
 test('signed out: the claim waits through 400, 403 and no answer, and a token stores the session', async () => {
   const claimAnswers = [fail(400, 'Not paid yet'), fail(403, 'Not yet'), ABORT, ok({ token: 'wifi-new', phone: '254700111222', scope: 'VOUCHER' })];
-  const { page, calls } = await openStubbed({}, {
+  const { page, service } = await openStubbed({}, {
     'POST /api/public/payments/mpesa/stk-push-hotspot': { status: 200, body: { success: true, checkoutRequestId: 'ws_CO_1', claimToken: 'claim-1' } },
     'POST /api/public/hotspot/account/claim': (call, nth) => claimAnswers[nth - 1],
     'GET /api/hotspot-account/bundles': ok([]),
@@ -134,21 +124,21 @@ test('signed out: the claim waits through 400, 403 and no answer, and a token st
   assert.equal(await page.locator('#app .kv b').first().textContent(), HOSTILE, 'offers marked as trials can be bought here');
   await pay(page, '0712 345 789');
   assert.deepEqual(await waitingCard(page), { spinner: true, bold: 'Check your phone', muted: 'Enter your M-Pesa PIN.' });
-  const buy = calls.find((call) => call.key === 'POST /api/public/payments/mpesa/stk-push-hotspot');
+  const buy = service.calls.find((call) => call.key === 'POST /api/public/payments/mpesa/stk-push-hotspot');
   assert.deepEqual(buy?.body, { tenantCode: 'ACME', planId: 'x1', phone: '254712345789', voucherOnly: true });
-  assert.equal(buy?.headers.authorization, undefined);
+  assert.equal(buy?.authorization, undefined);
 
   const claim = 'POST /api/public/hotspot/account/claim';
-  for (let check = 1; check <= 3; check += 1) await nextCheck(page, calls, claim);
+  for (let check = 1; check <= 3; check += 1) await nextCheck(page, service, claim);
   assert.equal(await hash(page), '#/buy?plan=x1');
   assert.equal((await waitingCard(page)).bold, 'Check your phone');
-  await nextCheck(page, calls, claim);
+  await nextCheck(page, service, claim);
   await page.waitForSelector('#app form.inline-form');
   assert.deepEqual(await stored(page, 'wifi'), { token: 'wifi-new', phone: '254700111222' });
-  const claims = calls.filter((call) => call.key === claim);
+  const claims = service.calls.filter((call) => call.key === claim);
   assert.equal(claims.length, 4);
   assert.deepEqual(claims[0].body, { checkoutRequestId: 'ws_CO_1', claimToken: 'claim-1' });
-  assert.equal(claims[0].headers['x-tenant-code'], 'ACME');
+  assert.equal(claims[0].tenant, 'ACME');
   assert.equal(await page.evaluate(() => '__pwned' in window), false);
 });
 
@@ -165,11 +155,11 @@ test('signed out: a claim without a token still ends the wait, signed out', asyn
 });
 
 test('without a claim token nothing is asked, and after 30 checks the payment is not seen yet', async () => {
-  const { page, calls } = await openStubbed({}, {
+  const { page, service } = await openStubbed({}, {
     'POST /api/public/payments/mpesa/stk-push-hotspot': { status: 200, body: { success: true, checkoutRequestId: 'c' } },
   });
   await pay(page, '0712345789');
-  const made = calls.length;
+  const made = service.calls.length;
   await page.clock.runFor(29 * CHECK_MS + 200);
   assert.equal((await waitingCard(page)).bold, 'Check your phone');
   await page.clock.runFor(CHECK_MS);
@@ -178,7 +168,7 @@ test('without a claim token nothing is asked, and after 30 checks the payment is
     spinner: false, bold: "We haven't seen the payment yet", muted: 'If you paid, your code arrives by SMS in a few minutes.',
   });
   assert.deepEqual(await payButton(page), [false, 'Pay with M-Pesa']);
-  assert.equal(calls.length, made, 'no request during the checks');
+  assert.equal(service.calls.length, made, 'no request during the checks');
   assert.deepEqual(await auditBothSchemes(page), { light: [], dark: [] });
 });
 
@@ -190,7 +180,7 @@ test('a check failing otherwise ends the flow: an error toast, or sign-out on 40
       ['toast show', 'Please sign in again.'], '#/signin?mode=hotspot', null],
   ];
   for (const [label, storage, route, answer, shown, address, wifiAfter] of rows) {
-    const { page, calls } = await openStubbed(storage, {
+    const { page, service } = await openStubbed(storage, {
       'POST /api/public/payments/mpesa/stk-push-hotspot': { status: 200, body: { success: true, checkoutRequestId: 'c', claimToken: 't' } },
       // The count before the purchase loads fine; the checks fail.
       [route]: (call, nth) => (route.startsWith('GET') && nth === 1 ? ok([]) : answer),
@@ -201,10 +191,10 @@ test('a check failing otherwise ends the flow: an error toast, or sign-out on 40
     assert.deepEqual(await toast(page), shown, label);
     assert.equal(await hash(page), address, label);
     assert.deepEqual(await stored(page, 'wifi'), wifiAfter, label);
-    const checks = calls.filter((call) => call.key === route).length;
+    const checks = service.count(route);
     await page.clock.runFor(3 * CHECK_MS);
     await quiet();
-    assert.equal(calls.filter((call) => call.key === route).length, checks, `${label}: no further check`);
+    assert.equal(service.count(route), checks, `${label}: no further check`);
     if (address.startsWith('#/buy')) {
       assert.deepEqual(await waitingCard(page), { spinner: true, bold: 'Check your phone', muted: 'Enter your M-Pesa PIN.' }, label);
       assert.deepEqual(await payButton(page), [false, 'Pay with M-Pesa'], label);
@@ -222,22 +212,22 @@ test('a refused purchase shows its message and starts no checks; leaving the scr
   await refused.page.waitForSelector('#toast.show');
   assert.deepEqual(await toast(refused.page), ['toast show bad', 'Enter a Safaricom number.']);
   assert.deepEqual(await refused.page.$eval('#waiting', (area) => [area.hidden, area.childElementCount]), [true, 0]);
-  const made = refused.calls.length;
+  const made = refused.service.calls.length;
   await refused.page.clock.runFor(3 * CHECK_MS);
   await quiet();
-  assert.equal(refused.calls.length, made);
+  assert.equal(refused.service.calls.length, made);
 
   const left = await openStubbed({}, {
     'POST /api/public/payments/mpesa/stk-push-hotspot': { status: 200, body: { success: true, checkoutRequestId: 'c', claimToken: 't' } },
     'POST /api/public/hotspot/account/claim': fail(400, 'Not yet'),
   });
   await pay(left.page, '0712345789');
-  await nextCheck(left.page, left.calls, 'POST /api/public/hotspot/account/claim');
+  await nextCheck(left.page, left.service, 'POST /api/public/hotspot/account/claim');
   await left.page.evaluate(() => {
     location.hash = '#/help';
   });
   await left.page.waitForSelector('#app h1:text-is("Help")');
-  const claims = () => left.calls.filter((call) => call.key === 'POST /api/public/hotspot/account/claim').length;
+  const claims = () => left.service.count('POST /api/public/hotspot/account/claim');
   const before = claims();
   await left.page.clock.runFor(5 * CHECK_MS);
   await quiet();

@@ -1,16 +1,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { startSuite, settle } from './support/app-page.js';
-
-// A provider of the platform (not the demo), so calls take the same-origin transport:
-// the page sends "/api" + path to the development server, answered here by page.route.
-const ACME = { code: 'ACME', name: 'Acme Fibre', logoUrl: null, phone: null, email: null, tagline: null };
-const SIGNED_IN = {
-  provider: ACME,
-  home: { token: 'home-token', username: '0002', fullName: 'Jane Mwikali' },
-  wifi: { token: 'wifi-token', phone: '0712345789' },
-  config: { features: { usage: true } },
-};
+import { BOTH_SESSIONS } from './support/fixtures.js';
 
 /** @type {Awaited<ReturnType<typeof startSuite>>} */
 let suite;
@@ -42,7 +33,7 @@ test('a refused token during drawing signs out only its session and opens its si
     ['home call', ['home', 'usage', 'hs'], '#/signin?mode=home', ['kiv.provider', 'kiv.wifi']],
   ];
   for (const [label, call, target, keys] of rows) {
-    const { page, app, api } = await suite.open({ storage: SIGNED_IN, hash: '#/help' });
+    const { page, app, api } = await suite.open({ storage: BOTH_SESSIONS, hash: '#/help' });
     await answerEveryCall(page, 401, { success: false, message: 'Token expired' });
     await app.evaluate(
       (app, [api, [group, operation, credentials]]) => {
@@ -69,7 +60,7 @@ test('a failed action behind busy signs out on 401 and shows other failures as a
       ['kiv.config', 'kiv.home', 'kiv.provider', 'kiv.wifi'], '#/ticket'],
   ];
   for (const [status, body, shown, keys, hash] of rows) {
-    const { page, app, api } = await suite.open({ storage: SIGNED_IN, hash: '#/help' });
+    const { page, app, api } = await suite.open({ storage: BOTH_SESSIONS, hash: '#/help' });
     await answerEveryCall(page, status, body);
     await app.evaluate((app, api) => {
       app.views.ticket = async () => ({
@@ -91,7 +82,7 @@ test('a failed action behind busy signs out on 401 and shows other failures as a
 });
 
 test('a screen failing with the service’s message shows it on the error page', async () => {
-  const { page, app, api } = await suite.open({ storage: SIGNED_IN, hash: '#/help' });
+  const { page, app, api } = await suite.open({ storage: BOTH_SESSIONS, hash: '#/help' });
   await answerEveryCall(page, 404, {});
   await app.evaluate((app, api) => {
     app.views.usage = async () => {

@@ -2,23 +2,18 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { startSuite, settle } from './support/app-page.js';
 import { auditBothSchemes } from './support/axe.js';
-import { stubService, ok, fail } from './support/service-stub.js';
+import { stubService, ok, fail } from './support/stub-service.js';
+import { ACME, DEMO, DEMO_WIFI, HOME, HOSTILE, WIFI } from './support/fixtures.js';
 
-const DEMO = {
-  code: 'DEMO', name: 'Sample Fibre', logoUrl: null, color: '#0E7490',
-  phone: '0700 000 000', email: 'help@samplefibre.co.ke', tagline: 'Demo provider · sample data',
-};
 const DEMO_HOME = { token: 'demo-home-7f3c9a51', username: '0002', fullName: 'Jane Mwikali' };
-const DEMO_WIFI = { token: 'demo-wifi-2b84e0d6', phone: '254712345789' };
 const DEMO_CONFIG = {
   features: { usage: true, router: true, support: true },
   supportPhone: '0700 000 000', supportEmail: 'help@samplefibre.co.ke', tenantCode: 'DEMO', username: '0002', fullName: 'Jane Mwikali',
 };
 const DEMO_SIGNED_IN = { provider: DEMO, home: DEMO_HOME, wifi: DEMO_WIFI, config: DEMO_CONFIG };
 
-const HOSTILE = '<img src=x onerror=window.__pwned=1>';
-const ACME = { code: 'ACME', name: 'Acme Fibre', logoUrl: null, phone: '0711 111 111', email: 'care@acme.example', tagline: null };
-const HOME = { token: 'home-token', username: '0002', fullName: '' };
+const REACHABLE_ACME = { ...ACME, phone: '0711 111 111', email: 'care@acme.example' };
+const UNNAMED_HOME = { ...HOME, fullName: '' };
 const SUPPORT = { features: { support: true } };
 
 /** @type {Awaited<ReturnType<typeof startSuite>>} */
@@ -233,16 +228,16 @@ test('changing provider asks first; yes forgets everything and brings back the d
 });
 
 test('contacts: the portal’s before the provider’s, rows only for what exists, all shown as text', async () => {
-  const hostile = { ...ACME, name: `Acme ${HOSTILE}`, phone: `07${HOSTILE}`, email: `"><b>${HOSTILE}@x.example` };
+  const hostile = { ...REACHABLE_ACME, name: `Acme ${HOSTILE}`, phone: `07${HOSTILE}`, email: `"><b>${HOSTILE}@x.example` };
   const rows = [
-    ['portal phone wins', { provider: ACME, home: HOME, config: { supportPhone: '0700 000 000' } },
+    ['portal phone wins', { provider: REACHABLE_ACME, home: UNNAMED_HOME, config: { supportPhone: '0700 000 000' } },
       [['Call Acme Fibre', '0700 000 000'], ['WhatsApp', 'Chat with support'], ['Email', 'care@acme.example']],
       ['tel:0700000000', 'https://wa.me/254700000000', 'mailto:care@acme.example']],
-    ['a config left without a home session is not read', { provider: ACME, config: { supportPhone: '0700 000 000' } },
+    ['a config left without a home session is not read', { provider: REACHABLE_ACME, config: { supportPhone: '0700 000 000' } },
       [['Call Acme Fibre', '0711 111 111'], ['WhatsApp', 'Chat with support'], ['Email', 'care@acme.example']],
       ['tel:0711111111', 'https://wa.me/254711111111', 'mailto:care@acme.example']],
-    ['e-mail only', { provider: { ...ACME, phone: null } }, [['Email', 'care@acme.example']], ['mailto:care@acme.example']],
-    ['neither', { provider: { ...ACME, phone: null, email: null } }, [], []],
+    ['e-mail only', { provider: { ...REACHABLE_ACME, phone: null } }, [['Email', 'care@acme.example']], ['mailto:care@acme.example']],
+    ['neither', { provider: { ...REACHABLE_ACME, phone: null, email: null } }, [], []],
     ['hostile provider', { provider: hostile },
       [[`Call Acme ${HOSTILE}`, `07${HOSTILE}`], ['WhatsApp', 'Chat with support'], ['Email', `"><b>${HOSTILE}@x.example`]],
       [`tel:07${HOSTILE.replace(/\s/g, '')}`, 'https://wa.me/25471', `mailto:"><b>${HOSTILE}@x.example`]],
@@ -270,8 +265,8 @@ test('reports: only with the switch and a home session, the first 8, status word
   Object.assign(tickets[3], { status: 'PENDING' });
   Object.assign(tickets[4], { status: undefined, ticketNumber: undefined });
 
-  const { page, pageErrors } = await suite.open({ storage: { provider: ACME, home: HOME, config: SUPPORT }, hash: '#/ticket' });
-  const calls = await stubService(page, { 'GET /api/portal/tickets': ok(tickets) });
+  const { page, pageErrors } = await suite.open({ storage: { provider: REACHABLE_ACME, home: UNNAMED_HOME, config: SUPPORT }, hash: '#/ticket' });
+  const { calls } = await stubService(page, { 'GET /api/portal/tickets': ok(tickets) });
   await page.evaluate(() => {
     location.hash = '#/help';
   });
@@ -289,17 +284,17 @@ test('reports: only with the switch and a home session, the first 8, status word
   ]);
   assert.equal(shown.pwned, false);
   assert.equal(shown.account[0].title, '0002', 'the user name stands in for a missing full name');
-  assert.equal(calls[0]?.headers.authorization, 'Bearer home-token');
+  assert.equal(calls[0]?.authorization, 'Bearer home-token');
   assert.deepEqual(pageErrors, []);
 
   const rows = [
-    ['switch off', { provider: ACME, home: HOME, config: { features: { support: false } } }, ok([])],
-    ['no home session', { provider: ACME, config: SUPPORT }, ok([])],
-    ['load refused', { provider: ACME, home: HOME, config: SUPPORT }, fail(401, 'Expired')],
+    ['switch off', { provider: REACHABLE_ACME, home: UNNAMED_HOME, config: { features: { support: false } } }, ok([])],
+    ['no home session', { provider: REACHABLE_ACME, config: SUPPORT }, ok([])],
+    ['load refused', { provider: REACHABLE_ACME, home: UNNAMED_HOME, config: SUPPORT }, fail(401, 'Expired')],
   ];
   for (const [label, storage, answer] of rows) {
     const opened = await suite.open({ storage, hash: '#/ticket' });
-    const made = await stubService(opened.page, { 'GET /api/portal/tickets': answer });
+    const { calls: made } = await stubService(opened.page, { 'GET /api/portal/tickets': answer });
     await opened.page.evaluate(() => {
       location.hash = '#/help';
     });
@@ -317,16 +312,16 @@ test('reports: only with the switch and a home session, the first 8, status word
 
 test('a report that fails keeps the form; a refused one signs out; without a session it goes without a token', async () => {
   const rows = [
-    ['service fails', { provider: ACME, home: HOME, config: SUPPORT }, fail(500, 'The support desk is closed.'),
+    ['service fails', { provider: REACHABLE_ACME, home: UNNAMED_HOME, config: SUPPORT }, fail(500, 'The support desk is closed.'),
       ['toast show bad', 'The support desk is closed.'], '#/ticket', ['kiv.config', 'kiv.home', 'kiv.provider'], 'Bearer home-token'],
-    ['home token refused', { provider: ACME, home: HOME, config: SUPPORT, wifi: { token: 'w', phone: '0712345789' } }, fail(401, 'Expired'),
+    ['home token refused', { provider: REACHABLE_ACME, home: UNNAMED_HOME, config: SUPPORT, wifi: WIFI }, fail(401, 'Expired'),
       ['toast show', 'Please sign in again.'], '#/signin?mode=home', ['kiv.provider', 'kiv.wifi'], 'Bearer home-token'],
-    ['no home session', { provider: ACME }, fail(401, 'Sign in first'),
+    ['no home session', { provider: REACHABLE_ACME }, fail(401, 'Sign in first'),
       ['toast show', 'Please sign in again.'], '#/signin?mode=home', ['kiv.provider'], undefined],
   ];
   for (const [label, storage, answer, shown, address, keys, authorization] of rows) {
     const { page } = await suite.open({ storage, hash: '#/ticket' });
-    const calls = await stubService(page, { 'POST /api/portal/tickets': answer, 'GET /api/portal/tickets': ok([]) });
+    const { calls } = await stubService(page, { 'POST /api/portal/tickets': answer, 'GET /api/portal/tickets': ok([]) });
     await page.click('label:has-text("Payment not showing")');
     await page.fill('textarea[name="desc"]', `  Paid 2,000 at 9am ${HOSTILE} \n`);
     await page.click('button:text-is("Send")');
@@ -336,7 +331,7 @@ test('a report that fails keeps the form; a refused one signs out; without a ses
     assert.deepEqual(await storedKeys(page), keys, label);
     const sent = calls.find((call) => call.key === 'POST /api/portal/tickets');
     assert.deepEqual(sent?.body, { subject: 'Payment not showing', description: `Paid 2,000 at 9am ${HOSTILE}`, category: 'BILLING' }, label);
-    assert.equal(sent?.headers.authorization, authorization, label);
+    assert.equal(sent?.authorization, authorization, label);
     if (address === '#/ticket') {
       assert.equal(await page.$eval('input[name="kind"]:checked', (radio) => radio.parentElement?.textContent), 'Payment not showing', label);
       assert.equal(await page.inputValue('textarea[name="desc"]'), `  Paid 2,000 at 9am ${HOSTILE} \n`, label);

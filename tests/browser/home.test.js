@@ -3,12 +3,9 @@ import assert from 'node:assert/strict';
 import { startSuite } from './support/app-page.js';
 import { auditBothSchemes } from './support/axe.js';
 import { stubService, ok, fail } from './support/stub-service.js';
+import { ACME, DEMO, HOME, HOSTILE, WIFI } from './support/fixtures.js';
 
-const HOSTILE = '<img src=x onerror=window.__pwned=1>';
-const DEMO = { code: 'DEMO', name: 'Sample Fibre', logoUrl: null, color: '#0E7490', phone: '0700 000 000', email: null, tagline: null };
-const ACME = { code: 'ACME', name: 'Acme Fibre', logoUrl: null, phone: null, email: null, tagline: null };
-const HOME = { token: 'home-token', username: '0002', fullName: 'Jane Mwikali' };
-const WIFI = { token: 'wifi-token', phone: '0712345789' };
+const REDIAL = 'POST /api/portal/redial';
 const DAY = 86_400_000;
 
 /** A zone-less East Africa time text, the way the platform writes it. */
@@ -131,8 +128,7 @@ test('the six loads go out together; the optional ones fall back, hostile text s
     await allArrived;
     return reply;
   };
-  let redials = 0;
-  const calls = await stubService(page, {
+  const { calls, count } = await stubService(page, {
     'GET /api/portal/config': together(ok({ features: { makePayment: false, redial: true, planChange: false, payments: true } })),
     'GET /api/portal/me': together(
       ok({ fullName: `${HOSTILE} Otieno`, planName: HOSTILE, speedDownload: 0, subscriptionStatus: 'ACTIVE', subscriptionEnd: eastAfrica(-2 * DAY) }),
@@ -149,10 +145,7 @@ test('the six loads go out together; the optional ones fall back, hostile text s
     ),
     'GET /api/portal/router': together(fail(401, 'Not yours.')),
     'GET /api/portal/dns': together(ok({ enabled: true })),
-    'POST /api/portal/redial': () => {
-      redials += 1;
-      return redials === 1 ? fail(503, 'The line is busy.') : ok(null);
-    },
+    [REDIAL]: (call, nth) => (nth === 1 ? fail(503, 'The line is busy.') : ok(null)),
   });
   await app.evaluate((app) => app.go('#/home'));
   await page.waitForSelector('.status');
@@ -178,7 +171,7 @@ test('the six loads go out together; the optional ones fall back, hostile text s
   await page.click('#redial');
   await page.click('.sheet button.btn.ghost');
   assert.equal(await page.locator('.sheet').count(), 0);
-  assert.equal(redials, 0, 'cancel sends nothing');
+  assert.equal(count(REDIAL), 0, 'cancel sends nothing');
   await page.click('#redial');
   await page.click('.sheet button.btn:not(.ghost)');
   await toastShows(page, 'The line is busy.');
@@ -188,7 +181,7 @@ test('the six loads go out together; the optional ones fall back, hostile text s
   await page.click('#redial');
   await page.click('.sheet button.btn:not(.ghost)');
   await toastShows(page, 'Reconnecting. Give it about 30 seconds.');
-  assert.equal(redials, 2);
+  assert.equal(count(REDIAL), 2);
 });
 
 test('the overview with the switches off, offline, no payments and no paid-to date', async () => {

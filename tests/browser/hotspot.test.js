@@ -2,18 +2,8 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { startSuite, settle } from './support/app-page.js';
 import { auditBothSchemes } from './support/axe.js';
-import { stubService, ok, fail } from './support/service-stub.js';
-
-// The demo provider as the provider screen stores it.
-const DEMO = {
-  code: 'DEMO', name: 'Sample Fibre', logoUrl: null, color: '#0E7490',
-  phone: '0700 000 000', email: 'help@samplefibre.co.ke', tagline: 'Demo provider · sample data',
-};
-const DEMO_WIFI = { token: 'demo-wifi-2b84e0d6', phone: '254712345789' };
-// A provider of the platform, answered by the stubbed service.
-const ACME = { code: 'ACME', name: 'Acme Fibre', logoUrl: null, phone: null, email: null, tagline: null };
-const WIFI = { token: 'wifi-token', phone: '0712345789' };
-const HOSTILE = '<img src=x onerror=window.__pwned=1>';
+import { stubService, ok, fail } from './support/stub-service.js';
+import { ACME, DEMO, DEMO_WIFI, HOME, HOSTILE, WIFI } from './support/fixtures.js';
 
 /** @type {Awaited<ReturnType<typeof startSuite>>} */
 let suite;
@@ -134,7 +124,7 @@ test('bundles in state order, offers without trials, five receipts, all data sho
     purchasedAt: `2025-03-0${index + 1}T10:15:00`, planName: `Plan ${index + 1}`, amount: 1000 + index, receipt: `R${index + 1}`,
   }));
   delete receipts[1].receipt;
-  const calls = await stubService(page, {
+  const { calls } = await stubService(page, {
     'GET /api/public/hotspot-bundles': ok([
       { ...offer, id: 'trial', planName: 'Free trial', isTrial: true, price: 0 },
       { ...offer, id: 'a&b', planName: HOSTILE, price: 1500.5, currency: 'UGX', maxDevices: 3 },
@@ -178,15 +168,15 @@ test('bundles in state order, offers without trials, five receipts, all data sho
 
   const [purchases] = calls.filter((call) => call.key === 'GET /api/hotspot-account/purchases');
   assert.equal(purchases.query, '?size=10');
-  assert.equal(calls.find((call) => call.key === 'GET /api/public/hotspot-bundles')?.headers.authorization, undefined);
+  assert.equal(calls.find((call) => call.key === 'GET /api/public/hotspot-bundles')?.authorization, undefined);
 
   await page.fill('input[name="code"]', ' wx4k9p ');
   await page.click('button:text-is("Add")');
   await page.waitForSelector('#toast.show');
   const redeem = calls.find((call) => call.key === 'POST /api/hotspot-account/vouchers/claim');
   assert.deepEqual(redeem?.body, { code: 'wx4k9p' });
-  assert.equal(redeem?.headers.authorization, 'Bearer wifi-token');
-  assert.equal(redeem?.headers['x-tenant-code'], 'ACME');
+  assert.equal(redeem?.authorization, 'Bearer wifi-token');
+  assert.equal(redeem?.tenant, 'ACME');
   assert.deepEqual(pageErrors, []);
 });
 
@@ -227,7 +217,7 @@ test('failed loads: no catalogue or receipts quietly, no bundles fails the scree
     assert.equal(await page.$('#toast'), null, `${label}: no message`);
   }
 
-  const { page } = await suite.open({ storage: { provider: ACME, wifi: WIFI, home: { token: 'home-token', username: '0002', fullName: 'J' } }, hash: '#/help' });
+  const { page } = await suite.open({ storage: { provider: ACME, wifi: WIFI, home: HOME }, hash: '#/help' });
   await stubService(page, {
     'GET /api/public/hotspot-bundles': ok([]),
     'GET /api/hotspot-account/bundles': fail(401, 'Expired'),

@@ -3,11 +3,8 @@ import assert from 'node:assert/strict';
 import { startSuite } from './support/app-page.js';
 import { auditBothSchemes } from './support/axe.js';
 import { stubService, ok, fail, ABORT } from './support/stub-service.js';
+import { ACME, DEMO, HOME, HOSTILE } from './support/fixtures.js';
 
-const HOSTILE = '<img src=x onerror=window.__pwned=1>';
-const DEMO = { code: 'DEMO', name: 'Sample Fibre', logoUrl: null, color: '#0E7490', phone: '0700 000 000', email: null, tagline: null };
-const ACME = { code: 'ACME', name: 'Acme Fibre', logoUrl: null, phone: null, email: null, tagline: null };
-const HOME = { token: 'home-token', username: '0002', fullName: 'Jane Mwikali' };
 const CONFIG = { features: { makePayment: true } };
 const PAID_TO = '2030-03-13T10:00:00';
 const RENEWED = '2030-04-12T10:00:00';
@@ -40,11 +37,11 @@ async function advance(page, milliseconds, { step = 500, until: done = async () 
 /** Opens the renewal screen against a stubbed provider, the clock paused. */
 async function openStubbed(answers) {
   const opened = await suite.open({ storage: { provider: ACME, home: HOME, config: CONFIG }, hash: '#/help', clock: true });
-  const calls = await stubService(opened.page, answers);
+  const { calls, count } = await stubService(opened.page, answers);
   await opened.page.clock.pauseAt((await opened.page.evaluate(() => Date.now())) + 1000);
   await opened.app.evaluate((app) => app.go('#/pay'));
   await opened.page.waitForSelector('#payf');
-  const checks = () => calls.filter((call) => call.key === 'GET /api/portal/me').length - 1;
+  const checks = () => count('GET /api/portal/me') - 1;
   const payments = () => calls.filter((call) => call.key === 'POST /api/portal/pay');
   return { ...opened, calls, checks, payments };
 }
@@ -108,12 +105,10 @@ test('a demo renewal: the form, the wait, and the paid-to date moving by itself'
 });
 
 test('checks every four seconds until the paid-to date changes, a lost answer counting as not yet', async () => {
-  let loads = 0;
   const { page, checks, payments } = await openStubbed({
-    'GET /api/portal/me': () => {
+    'GET /api/portal/me': (call, nth) => {
       // The load, then checks that see: the same date, no answer, the new date.
-      const check = loads;
-      loads += 1;
+      const check = nth - 1;
       if (check === 2) return ABORT;
       return ok({ planName: HOSTILE, price: 1999.6, phone: '0700111222', subscriptionEnd: check >= 3 ? RENEWED : PAID_TO });
     },

@@ -3,11 +3,8 @@ import assert from 'node:assert/strict';
 import { startSuite } from './support/app-page.js';
 import { auditBothSchemes } from './support/axe.js';
 import { stubService, ok, fail } from './support/stub-service.js';
+import { ACME, DEMO, HOME, HOSTILE } from './support/fixtures.js';
 
-const HOSTILE = '<img src=x onerror=window.__pwned=1>';
-const DEMO = { code: 'DEMO', name: 'Sample Fibre', logoUrl: null, color: '#0E7490', phone: '0700 000 000', email: null, tagline: null };
-const ACME = { code: 'ACME', name: 'Acme Fibre', logoUrl: null, phone: null, email: null, tagline: null };
-const HOME = { token: 'home-token', username: '0002', fullName: 'Jane Mwikali' };
 const CONFIG = { features: { planChange: true } };
 
 /** @type {Awaited<ReturnType<typeof startSuite>>} */
@@ -64,7 +61,7 @@ test('switching: cancel sends nothing, a failure gives the button back, each row
   const { page, app } = await suite.open({ storage: { provider: ACME, home: HOME, config: CONFIG }, hash: '#/help' });
   /** @type {(reply: any) => void} */
   let answerUpgrade = () => {};
-  const calls = await stubService(page, {
+  const { calls } = await stubService(page, {
     'GET /api/portal/me': ok({ planId: 'gone' }),
     'GET /api/portal/plans': ok([
       { id: 'a', planName: HOSTILE, price: 1500, currency: 'KES', validityValue: 0, validityUnit: 'DAYS' },

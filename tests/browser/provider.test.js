@@ -3,15 +3,7 @@ import assert from 'node:assert/strict';
 import { startSuite } from './support/app-page.js';
 import { auditBothSchemes } from './support/axe.js';
 import { stubService, ok, fail } from './support/stub-service.js';
-
-const HOSTILE = '<img src=x onerror=window.__pwned=1>';
-const ACME = { code: 'ACME', name: 'Acme Fibre', logoUrl: null, phone: null, email: null, tagline: null };
-const SIGNED_IN = {
-  provider: ACME,
-  home: { token: 'home-token', username: '0002', fullName: 'Jane Mwikali' },
-  wifi: { token: 'wifi-token', phone: '0712345789' },
-  config: { features: { usage: true } },
-};
+import { BOTH_SESSIONS, HOSTILE } from './support/fixtures.js';
 const DIRECTORY = [
   { tenantCode: 'EVIL', companyName: HOSTILE },
   ...Array.from({ length: 42 }, (_, index) => ({ tenantCode: `ISP${index}`, companyName: `Provider ${index}` })),
@@ -40,7 +32,7 @@ const rowCodes = (page) => page.$$eval('#plist button.row', (rows) => rows.map((
 /** Opens the provider screen with the directory the service answers. */
 async function openWithDirectory(storage, answers) {
   const opened = await suite.open({ storage, hash: '#/provider' });
-  const calls = await stubService(opened.page, answers);
+  const { calls } = await stubService(opened.page, answers);
   await opened.app.evaluate((app) => app.render());
   await opened.page.waitForSelector('#plist');
   return { ...opened, calls };
@@ -110,7 +102,7 @@ test('the directory shows thirty providers, searches by name or code, and offers
 });
 
 test('choosing a listed provider ends both sessions, takes on its colour and opens its sign-in', async () => {
-  const { page, calls } = await openWithDirectory(SIGNED_IN, {
+  const { page, calls } = await openWithDirectory(BOTH_SESSIONS, {
     'GET /api/public/portal-directory': ok(DIRECTORY),
     'GET /api/public/tenant-info': ok({ tenantCode: 'KSM01', companyName: 'Lakeside Fibre', primaryColor: '#22C55E' }),
   });
@@ -131,8 +123,8 @@ test('choosing a listed provider ends both sessions, takes on its colour and ope
 });
 
 test('without a directory the code form shows at once; a failed lookup leaves everything as it was', async () => {
-  const { page } = await suite.open({ storage: SIGNED_IN, hash: '#/provider' });
-  const calls = await stubService(page, {
+  const { page } = await suite.open({ storage: BOTH_SESSIONS, hash: '#/provider' });
+  const { calls } = await stubService(page, {
     'GET /api/public/tenant-info': fail(404, 'No such tenant'),
   });
   assert.equal(await page.locator('#q, #plist, #bycode').count(), 0);
@@ -181,7 +173,7 @@ test('the demo is chosen by its button or by typing its code, and ends any sessi
     }],
   ];
   for (const [label, choose] of ways) {
-    const { page } = await suite.open({ storage: SIGNED_IN, hash: '#/provider' });
+    const { page } = await suite.open({ storage: BOTH_SESSIONS, hash: '#/provider' });
     await choose(page);
     await page.waitForFunction(() => location.hash === '#/signin');
     await page.waitForSelector('#app .bar .brand');

@@ -2,13 +2,13 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { startSuite, settle } from './support/app-page.js';
 import { auditBothSchemes } from './support/axe.js';
-import { ACME, DEMO, signedIn, stubService, ok, fail } from './support/home-service.js';
+import { stubService, ok, fail, ABORT } from './support/stub-service.js';
+import { ACME, DEMO, HOSTILE, signedIn } from './support/fixtures.js';
 
 // The router screen's sections, once drawn; the help screen the tests start on has
 // section headings too.
 const ROUTER_SECTIONS = '.screen:has(.bar h1:text-is("My router")) h2.section';
 
-const HOSTILE = '<img src=x onerror=window.__pwned=1>';
 const ROUTER = 'GET /api/portal/router';
 const WIFI = 'GET /api/portal/router/wifi';
 const SET_WIFI = 'POST /api/portal/router/wifi';
@@ -190,7 +190,7 @@ test('signal classes, light levels, router labels and networks as the service re
 
   // Failures of the lists leave the empty line and no devices online.
   service.answers[WIFI] = fail(500, 'Router busy.');
-  service.answers[CLIENTS] = 'abort';
+  service.answers[CLIENTS] = ABORT;
   await app.evaluate((app) => app.go('#/help'));
   await app.evaluate((app) => app.go('#/router'));
   await page.waitForSelector(ROUTER_SECTIONS);

@@ -2,9 +2,9 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { startSuite, settle } from './support/app-page.js';
 import { auditBothSchemes } from './support/axe.js';
-import { ACME, DEMO, signedIn, stubService, ok, fail } from './support/home-service.js';
+import { stubService, ok, fail, ABORT } from './support/stub-service.js';
+import { ACME, DEMO, HOSTILE, signedIn } from './support/fixtures.js';
 
-const HOSTILE = '<img src=x onerror=window.__pwned=1>';
 const LOAD = 'GET /api/portal/dns';
 const SAVE = 'PUT /api/portal/dns';
 const INVALID_SITE = 'Enter a site like example.com';
@@ -117,7 +117,7 @@ test('a service that does not answer the settings: the not-switched-on view, nam
   const provider = { ...ACME, name: `Acme ${HOSTILE}` };
   const { page, app } = await suite.open({ storage: { ...signedIn(provider), config: { features: { router: false } } }, hash: '#/help' });
   const service = await stubService(page, {});
-  const cases = [['404', fail(404, 'Not found.')], ['500', fail(500, 'Oops.')], ['unreachable', 'abort'], ['no record', ok(null)]];
+  const cases = [['404', fail(404, 'Not found.')], ['500', fail(500, 'Oops.')], ['unreachable', ABORT], ['no record', ok(null)]];
   for (const [label, answer] of cases) {
     service.answers[LOAD] = answer;
     await app.evaluate((app) => app.go('#/dns'));
@@ -152,7 +152,7 @@ test('changes send the whole record with one field replaced; bad sites, known si
     stats: { queriesToday: 10 },
     schedule: 'always',
   };
-  const service = await stubService(page, { [LOAD]: ok(stored), [SAVE]: (body) => ok(body) });
+  const service = await stubService(page, { [LOAD]: ok(stored), [SAVE]: (call) => ok(call.body) });
   await app.evaluate((app) => app.go('#/dns'));
   await page.waitForSelector('#dns-enabled');
   const screen = await dnsScreen(page);
@@ -211,7 +211,7 @@ test('a change made while earlier saves are in flight builds on everything sent 
   const held = [];
   const service = await stubService(page, {
     [LOAD]: () => ok(stored),
-    [SAVE]: (body) =>
+    [SAVE]: ({ body }) =>
       new Promise((resolve) =>
         held.push(() => {
           stored = body;
@@ -252,7 +252,7 @@ test('a late answer does not redraw a screen the customer has moved on to', asyn
   const held = [];
   const service = await stubService(page, {
     [LOAD]: ok({ enabled: true, categories: {}, blocked: [] }),
-    [SAVE]: (body) => new Promise((resolve) => held.push(() => resolve(ok(body)))),
+    [SAVE]: ({ body }) => new Promise((resolve) => held.push(() => resolve(ok(body)))),
   });
   await app.evaluate((app) => app.go('#/dns'));
   await page.waitForSelector('#dns-enabled');

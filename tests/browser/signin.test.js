@@ -2,11 +2,10 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { startSuite } from './support/app-page.js';
 import { auditBothSchemes } from './support/axe.js';
-import { stubService, ok, fail } from './support/stub-service.js';
+import { stubService, fail } from './support/stub-service.js';
+import { ACME, DEMO, HOSTILE } from './support/fixtures.js';
 
-const HOSTILE = '<img src=x onerror=window.__pwned=1>';
-const DEMO = { code: 'DEMO', name: 'Sample Fibre', logoUrl: null, color: '#0E7490', phone: '0700 000 000', email: null, tagline: null };
-const acme = (fields) => ({ code: 'ACME', name: 'Acme Fibre', logoUrl: null, phone: null, email: null, tagline: null, ...fields });
+const acme = (fields) => ({ ...ACME, ...fields });
 
 /** @type {Awaited<ReturnType<typeof startSuite>>} */
 let suite;
@@ -179,12 +178,11 @@ test('an unconfirmed code request tells the customer what to check, and hostile 
   ];
   for (const [label, phone, hint] of rows) {
     const { page } = await suite.open({ storage: { provider: acme({ name: HOSTILE, phone }) }, hash: '#/signin' });
-    let requests = 0;
-    const calls = await stubService(page, {
-      'POST /api/auth/subscriber/otp/request': () => {
-        requests += 1;
-        return { status: 200, body: { sent: true, message: requests === 1 ? 'If the account exists, we sent a code.' : 'We sent another code.' } };
-      },
+    const { calls } = await stubService(page, {
+      'POST /api/auth/subscriber/otp/request': (call, nth) => ({
+        status: 200,
+        body: { sent: true, message: nth === 1 ? 'If the account exists, we sent a code.' : 'We sent another code.' },
+      }),
       'POST /api/auth/subscriber/otp/verify': fail(401, 'Unauthorized'),
     });
     await page.waitForSelector('#f1');
@@ -224,12 +222,9 @@ test('an unconfirmed code request tells the customer what to check, and hostile 
 
 test('failed requests keep the step: a refused code request, and a config that cannot be fetched', async () => {
   const { page } = await suite.open({ storage: { provider: acme({}) }, hash: '#/signin' });
-  let requests = 0;
   await stubService(page, {
-    'POST /api/auth/subscriber/otp/request': () => {
-      requests += 1;
-      return requests === 1 ? fail(429, 'Too many codes. Wait a minute.') : { status: 200, body: { maskedPhone: '07•• ••• 111' } };
-    },
+    'POST /api/auth/subscriber/otp/request': (call, nth) =>
+      nth === 1 ? fail(429, 'Too many codes. Wait a minute.') : { status: 200, body: { maskedPhone: '07•• ••• 111' } },
     'POST /api/auth/subscriber/otp/verify': { status: 200, body: { token: 't-1', username: '0002', fullName: 'Jane Mwikali', tenantCode: 'ACME' } },
     'GET /api/portal/config': fail(500, 'The portal is resting.'),
   });

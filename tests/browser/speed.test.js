@@ -3,7 +3,8 @@ import assert from 'node:assert/strict';
 import { startSuite } from './support/app-page.js';
 import { auditBothSchemes } from './support/axe.js';
 import { startDownloadServer } from './support/download-server.js';
-import { DEMO, signedIn, stubService, ok, fail } from './support/home-service.js';
+import { stubService, ok, fail } from './support/stub-service.js';
+import { DEMO, signedIn } from './support/fixtures.js';
 
 const SPEED_HOST = 'speed.cloudflare.com';
 const START = 'POST /api/portal/router/speedtest';

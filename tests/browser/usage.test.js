@@ -3,10 +3,8 @@ import assert from 'node:assert/strict';
 import { startSuite } from './support/app-page.js';
 import { auditBothSchemes } from './support/axe.js';
 import { stubService, ok } from './support/stub-service.js';
+import { ACME, DEMO, HOME } from './support/fixtures.js';
 
-const DEMO = { code: 'DEMO', name: 'Sample Fibre', logoUrl: null, color: '#0E7490', phone: '0700 000 000', email: null, tagline: null };
-const ACME = { code: 'ACME', name: 'Acme Fibre', logoUrl: null, phone: null, email: null, tagline: null };
-const HOME = { token: 'home-token', username: '0002', fullName: 'Jane Mwikali' };
 const CONFIG = { features: { usage: true } };
 const GB = 1e9;
 // A Wednesday afternoon on this machine's clock; the chart's days are its local days.
@@ -94,8 +92,7 @@ test('connections count on the local day they started; the meter follows the cap
     },
     { cycleStart: new Date(2030, 1, 20, 12).toISOString(), bytesUsed: 120 * GB, bytesAllowed: 100 * GB },
   ];
-  const stubbed = [];
-  await stubService(page, { 'GET /api/portal/usage': () => ok(answers[stubbed.push(1) - 1]) });
+  await stubService(page, { 'GET /api/portal/usage': (call, nth) => ok(answers[nth - 1]) });
   await app.evaluate((app) => app.go('#/usage'));
   await page.waitForSelector('.bars');
   const shown = await usageScreen(page);
