@@ -1,6 +1,6 @@
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { startSuite, settle } from './support/app-page.js';
+import { suiteForFile, settle, stored, toast } from './support/app-page.js';
 import { auditBothSchemes } from './support/axe.js';
 import { stubService, ok, fail, ABORT } from './support/stub-service.js';
 import { ACME, DEMO, DEMO_WIFI, HOSTILE, WIFI } from './support/fixtures.js';
@@ -8,15 +8,8 @@ import { ACME, DEMO, DEMO_WIFI, HOSTILE, WIFI } from './support/fixtures.js';
 const OFFER = { id: 'x1', planName: HOSTILE, price: 50, currency: 'KES', validityValue: 1, validityUnit: 'DAYS', maxDevices: 1, isTrial: true };
 const CHECK_MS = 4000;
 
-/** @type {Awaited<ReturnType<typeof startSuite>>} */
-let suite;
-before(async () => {
-  suite = await startSuite();
-});
-after(() => suite?.close());
+const suite = suiteForFile();
 
-const stored = (page, key) => page.evaluate((key) => JSON.parse(localStorage.getItem(`kiv.${key}`) ?? 'null'), key);
-const toast = (page) => page.$eval('#toast', (element) => [element.className, element.textContent]);
 const hash = (page) => page.evaluate(() => location.hash);
 const waitingCard = (page) =>
   page.$eval('#waiting', (area) => ({
@@ -31,6 +24,9 @@ const quiet = () => new Promise((resolve) => setTimeout(resolve, 300));
  * Runs the clock to the next check and waits until the stub has answered it and the
  * page has gone back to waiting: a stubbed answer arrives in real time, after the
  * fake clock has moved on.
+ * @param {import('playwright-core').Page} page
+ * @param {import('./support/stub-service.js').StubbedService} service
+ * @param {string} key
  */
 async function nextCheck(page, service, key) {
   const before = service.count(key);

@@ -1,14 +1,9 @@
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { startSuite, settle } from './support/app-page.js';
+import { suiteForFile, settle, storedKeys, toast } from './support/app-page.js';
 import { BOTH_SESSIONS } from './support/fixtures.js';
 
-/** @type {Awaited<ReturnType<typeof startSuite>>} */
-let suite;
-before(async () => {
-  suite = await startSuite();
-});
-after(() => suite?.close());
+const suite = suiteForFile();
 
 /**
  * @param {import('playwright-core').Page} page
@@ -20,11 +15,6 @@ function answerEveryCall(page, status, body) {
     route.fulfill({ status, contentType: 'application/json', body: JSON.stringify(body) }),
   );
 }
-
-const storedKeys = (page) =>
-  page.evaluate(() => Object.keys(localStorage).filter((key) => key.startsWith('kiv.')).sort());
-
-const toast = (page) => page.$eval('#toast', (element) => [element.className, element.textContent]);
 
 test('a refused token during drawing signs out only its session and opens its sign-in', async () => {
   const rows = [

@@ -1,15 +1,9 @@
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { startSuite, settle } from './support/app-page.js';
+import { suiteForFile, settle } from './support/app-page.js';
+import { ACME } from './support/fixtures.js';
 
-const ACME = { code: 'ACME', name: 'Acme Fibre', logoUrl: null, phone: null, email: null, tagline: null };
-
-/** @type {Awaited<ReturnType<typeof startSuite>>} */
-let suite;
-before(async () => {
-  suite = await startSuite();
-});
-after(() => suite?.close());
+const suite = suiteForFile();
 
 const toastState = (page) =>
   page.evaluate(() => {

@@ -1,18 +1,12 @@
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { startSuite, settle } from './support/app-page.js';
+import { suiteForFile, settle } from './support/app-page.js';
+import { ACME, HOME } from './support/fixtures.js';
 
-const ACME = { code: 'ACME', name: 'Acme Fibre', logoUrl: null, color: '#22C55E', phone: null, email: null, tagline: null };
-const HOME = { token: 'home-token', username: '0002', fullName: 'Jane Mwikali' };
 const CONFIG = { features: { usage: true, router: true } };
-const SIGNED_IN = { provider: ACME, home: HOME, config: CONFIG };
+const SIGNED_IN = { provider: { ...ACME, color: '#22C55E' }, home: HOME, config: CONFIG };
 
-/** @type {Awaited<ReturnType<typeof startSuite>>} */
-let suite;
-before(async () => {
-  suite = await startSuite();
-});
-after(() => suite?.close());
+const suite = suiteForFile();
 
 const heading = (page) => page.locator('#app h1').textContent();
 

@@ -1,6 +1,6 @@
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { startSuite, settle } from './support/app-page.js';
+import { suiteForFile, settle, storedKeys, toast } from './support/app-page.js';
 import { auditBothSchemes } from './support/axe.js';
 import { stubService, ok, fail } from './support/stub-service.js';
 import { ACME, DEMO, DEMO_WIFI, HOME, HOSTILE, WIFI } from './support/fixtures.js';
@@ -16,15 +16,7 @@ const REACHABLE_ACME = { ...ACME, phone: '0711 111 111', email: 'care@acme.examp
 const UNNAMED_HOME = { ...HOME, fullName: '' };
 const SUPPORT = { features: { support: true } };
 
-/** @type {Awaited<ReturnType<typeof startSuite>>} */
-let suite;
-before(async () => {
-  suite = await startSuite();
-});
-after(() => suite?.close());
-
-const storedKeys = (page) => page.evaluate(() => Object.keys(localStorage).filter((key) => key.startsWith('kiv.')).sort());
-const toast = (page) => page.$eval('#toast', (element) => [element.className, element.textContent]);
+const suite = suiteForFile();
 
 /** The Help screen as the customer reads it. */
 const helpScreen = (page) =>

@@ -1,6 +1,6 @@
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { startSuite } from './support/app-page.js';
+import { suiteForFile, storedKeys, toastShows, sheetParts } from './support/app-page.js';
 import { auditBothSchemes } from './support/axe.js';
 import { stubService, ok, fail } from './support/stub-service.js';
 import { ACME, DEMO, HOME, HOSTILE, WIFI } from './support/fixtures.js';
@@ -11,17 +11,7 @@ const DAY = 86_400_000;
 /** A zone-less East Africa time text, the way the platform writes it. */
 const eastAfrica = (offset) => new Date(Date.now() + offset + 3 * 3_600_000).toISOString().slice(0, 19);
 
-/** @type {Awaited<ReturnType<typeof startSuite>>} */
-let suite;
-before(async () => {
-  suite = await startSuite();
-});
-after(() => suite?.close());
-
-const storedKeys = (page) =>
-  page.evaluate(() => Object.keys(localStorage).filter((key) => key.startsWith('kiv.')).sort());
-const toastShows = (page, message) =>
-  page.waitForFunction((message) => document.querySelector('#toast.show')?.textContent === message, message);
+const suite = suiteForFile();
 
 /** The overview as the customer reads it. */
 const overview = (page) =>
@@ -99,7 +89,7 @@ test('the demo overview: status, note, actions, cards, payments, and a reconnect
 
   await page.click('#redial');
   await page.waitForSelector('.sheet');
-  assert.deepEqual(await page.$eval('.sheet', (sheet) => [...sheet.querySelectorAll('h2, p, button')].map((part) => [part.className, part.textContent])), [
+  assert.deepEqual(await sheetParts(page), [
     ['', 'Reconnect?'],
     ['', 'Your internet drops for a few seconds while the router connects again. Use this if pages stop loading.'],
     ['btn ghost', 'Cancel'],

@@ -1,16 +1,11 @@
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { startSuite, settle } from './support/app-page.js';
+import { suiteForFile, settle, stored, toast } from './support/app-page.js';
 import { auditBothSchemes } from './support/axe.js';
 import { stubService, ok, fail } from './support/stub-service.js';
 import { ACME, DEMO, DEMO_WIFI, HOME, HOSTILE, WIFI } from './support/fixtures.js';
 
-/** @type {Awaited<ReturnType<typeof startSuite>>} */
-let suite;
-before(async () => {
-  suite = await startSuite();
-});
-after(() => suite?.close());
+const suite = suiteForFile();
 
 /** What a screen shows, read from the page in one go. */
 const screen = (page) =>
@@ -41,9 +36,6 @@ const screen = (page) =>
       pwned: 'pwned' in window || '__pwned' in window,
     };
   });
-
-const stored = (page, key) => page.evaluate((key) => JSON.parse(localStorage.getItem(`kiv.${key}`) ?? 'null'), key);
-const toast = (page) => page.$eval('#toast', (element) => [element.className, element.textContent]);
 
 const DEMO_OFFERS = [
   ['#/buy?plan=h1', '1 hour', '1 hour', 'KES 10'],

@@ -1,6 +1,6 @@
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { startSuite } from './support/app-page.js';
+import { suiteForFile, toastShows } from './support/app-page.js';
 import { auditBothSchemes } from './support/axe.js';
 import { stubService, ok, fail, ABORT } from './support/stub-service.js';
 import { ACME, DEMO, HOME, HOSTILE } from './support/fixtures.js';
@@ -8,19 +8,17 @@ import { ACME, DEMO, HOME, HOSTILE } from './support/fixtures.js';
 const CONFIG = { features: { makePayment: true } };
 const PAID_TO = '2030-03-13T10:00:00';
 const RENEWED = '2030-04-12T10:00:00';
+/** A service that takes the payment but never moves the paid-to date. */
+const NEVER_PAID = {
+  'GET /api/portal/me': ok({ planName: 'Home 10 Mbps', price: 2000, phone: '0712345789', subscriptionEnd: PAID_TO }),
+  'POST /api/portal/pay': ok({}),
+};
 
-/** @type {Awaited<ReturnType<typeof startSuite>>} */
-let suite;
-before(async () => {
-  suite = await startSuite();
-});
-after(() => suite?.close());
+const suite = suiteForFile();
 
 /** The texts of the waiting area's card, one per line. */
 const waiting = (page) =>
   page.$eval('#wait', (area) => [...area.querySelectorAll('.card > *')].map((part) => part.textContent).filter(Boolean).join('\n'));
-const toastShows = (page, message) =>
-  page.waitForFunction((message) => document.querySelector('#toast.show')?.textContent === message, message);
 
 /**
  * Moves the paused clock on in small steps, so that answers arriving in real time
@@ -144,10 +142,7 @@ test('checks every four seconds until the paid-to date changes, a lost answer co
 });
 
 test('thirty checks without a change: the not-seen card, and the button can pay again', async () => {
-  const { page, checks, payments } = await openStubbed({
-    'GET /api/portal/me': ok({ planName: 'Home 10 Mbps', price: 2000, phone: '0712345789', subscriptionEnd: PAID_TO }),
-    'POST /api/portal/pay': ok({}),
-  });
+  const { page, checks, payments } = await openStubbed(NEVER_PAID);
   await page.click('#payf button');
   await page.waitForSelector('#wait .spin');
   const shownAfter = await advance(page, 200_000, {
@@ -170,10 +165,7 @@ test('thirty checks without a change: the not-seen card, and the button can pay 
 });
 
 test('leaving the screen while waiting stops the checks and shows nothing later', async () => {
-  const { page, app, checks } = await openStubbed({
-    'GET /api/portal/me': ok({ planName: 'Home 10 Mbps', price: 2000, phone: '0712345789', subscriptionEnd: PAID_TO }),
-    'POST /api/portal/pay': ok({}),
-  });
+  const { page, app, checks } = await openStubbed(NEVER_PAID);
   await page.click('#payf button');
   await page.waitForSelector('#wait .spin');
   await advance(page, 8000, { until: async () => checks() === 1 });

@@ -1,21 +1,14 @@
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { startSuite } from './support/app-page.js';
+import { suiteForFile, toastShows, sheetParts } from './support/app-page.js';
 import { auditBothSchemes } from './support/axe.js';
 import { stubService, ok, fail } from './support/stub-service.js';
 import { ACME, DEMO, HOME, HOSTILE } from './support/fixtures.js';
 
 const CONFIG = { features: { planChange: true } };
 
-/** @type {Awaited<ReturnType<typeof startSuite>>} */
-let suite;
-before(async () => {
-  suite = await startSuite();
-});
-after(() => suite?.close());
+const suite = suiteForFile();
 
-const toastShows = (page, message) =>
-  page.waitForFunction((message) => document.querySelector('#toast.show')?.textContent === message, message);
 const rows = (page) =>
   page.$$eval('#app .card.list .row', (rows) =>
     rows.map((row) => [
@@ -44,7 +37,7 @@ test('the demo plans: the current one marked, a confirmed switch and back to the
 
   await page.click('.row:nth-child(2) button');
   await page.waitForSelector('.sheet');
-  assert.deepEqual(await page.$eval('.sheet', (sheet) => [...sheet.querySelectorAll('h2, p, button')].map((part) => [part.className, part.textContent])), [
+  assert.deepEqual(await sheetParts(page), [
     ['', 'Switch to Home 20 Mbps?'],
     ['', 'Your connection restarts once to pick up the new speed.'],
     ['btn ghost', 'Cancel'],

@@ -1,6 +1,6 @@
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { startSuite } from './support/app-page.js';
+import { suiteForFile, storedKeys, stored, toast } from './support/app-page.js';
 import { auditBothSchemes } from './support/axe.js';
 import { stubService, ok, fail } from './support/stub-service.js';
 import { BOTH_SESSIONS, HOSTILE } from './support/fixtures.js';
@@ -11,17 +11,8 @@ const DIRECTORY = [
   { tenantCode: 'FIBRENET', companyName: 'FibreNet Kenya' },
 ];
 
-/** @type {Awaited<ReturnType<typeof startSuite>>} */
-let suite;
-before(async () => {
-  suite = await startSuite();
-});
-after(() => suite?.close());
+const suite = suiteForFile();
 
-const storedKeys = (page) =>
-  page.evaluate(() => Object.keys(localStorage).filter((key) => key.startsWith('kiv.')).sort());
-const stored = (page, key) => page.evaluate((key) => JSON.parse(localStorage.getItem(`kiv.${key}`) ?? 'null'), key);
-const toast = (page) => page.$eval('#toast', (element) => [element.className, element.textContent]);
 const focusedSelector = (page) =>
   page.evaluate(() => {
     const element = document.activeElement;

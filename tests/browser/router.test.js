@@ -1,6 +1,6 @@
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { startSuite, settle } from './support/app-page.js';
+import { suiteForFile, settle } from './support/app-page.js';
 import { auditBothSchemes } from './support/axe.js';
 import { stubService, ok, fail, ABORT } from './support/stub-service.js';
 import { ACME, DEMO, HOSTILE, signedIn } from './support/fixtures.js';
@@ -17,12 +17,7 @@ const REBOOT = 'POST /api/portal/router/reboot';
 const NAME_HINT = 'Letters, numbers, spaces and symbols';
 const PASSWORD_HINT = '8 to 63 letters, numbers or symbols, no spaces';
 
-/** @type {Awaited<ReturnType<typeof startSuite>>} */
-let suite;
-before(async () => {
-  suite = await startSuite();
-});
-after(() => suite?.close());
+const suite = suiteForFile();
 
 /**
  * The router screen as the customer reads it: the signal card, then each section with

@@ -1,6 +1,6 @@
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { startSuite, settle } from './support/app-page.js';
+import { suiteForFile, settle } from './support/app-page.js';
 import { auditBothSchemes } from './support/axe.js';
 import { stubService, ok, fail, ABORT } from './support/stub-service.js';
 import { ACME, DEMO, HOSTILE, signedIn } from './support/fixtures.js';
@@ -10,12 +10,7 @@ const SAVE = 'PUT /api/portal/dns';
 const INVALID_SITE = 'Enter a site like example.com';
 const NOT_ON = " hasn't switched on Safe browsing yet. When they do, you'll be able to block adult sites, betting, scams and more for every device at home.";
 
-/** @type {Awaited<ReturnType<typeof startSuite>>} */
-let suite;
-before(async () => {
-  suite = await startSuite();
-});
-after(() => suite?.close());
+const suite = suiteForFile();
 
 /** @param {import('playwright-core').Page} page */
 const dnsScreen = (page) =>

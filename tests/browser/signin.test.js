@@ -1,24 +1,13 @@
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { startSuite } from './support/app-page.js';
+import { suiteForFile, storedKeys, stored, toastShows } from './support/app-page.js';
 import { auditBothSchemes } from './support/axe.js';
 import { stubService, fail } from './support/stub-service.js';
 import { ACME, DEMO, HOSTILE } from './support/fixtures.js';
 
 const acme = (fields) => ({ ...ACME, ...fields });
 
-/** @type {Awaited<ReturnType<typeof startSuite>>} */
-let suite;
-before(async () => {
-  suite = await startSuite();
-});
-after(() => suite?.close());
-
-const storedKeys = (page) =>
-  page.evaluate(() => Object.keys(localStorage).filter((key) => key.startsWith('kiv.')).sort());
-const stored = (page, key) => page.evaluate((key) => JSON.parse(localStorage.getItem(`kiv.${key}`) ?? 'null'), key);
-const toastShows = (page, message) =>
-  page.waitForFunction((message) => document.querySelector('#toast.show')?.textContent === message, message);
+const suite = suiteForFile();
 
 const focusedName = (page) => page.evaluate(() => document.activeElement?.getAttribute('name'));
 

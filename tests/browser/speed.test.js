@@ -1,6 +1,6 @@
-import { test, before, after } from 'node:test';
+import { test, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { startSuite } from './support/app-page.js';
+import { suiteForFile } from './support/app-page.js';
 import { auditBothSchemes } from './support/axe.js';
 import { startDownloadServer } from './support/download-server.js';
 import { stubService, ok, fail } from './support/stub-service.js';
@@ -11,18 +11,13 @@ const START = 'POST /api/portal/router/speedtest';
 const POLL = 'GET /api/portal/router/speedtest';
 const COULD_NOT_FINISH = "The router couldn't finish the test. Try again in a few minutes, or use the phone test.";
 
-/** @type {Awaited<ReturnType<typeof startSuite>>} */
-let suite;
 /** @type {Awaited<ReturnType<typeof startDownloadServer>>} */
 let downloads;
-before(async () => {
+const suite = suiteForFile(async () => {
   downloads = await startDownloadServer(SPEED_HOST);
-  suite = await startSuite({ browserArgs: downloads.browserArgs });
+  return { browserArgs: downloads.browserArgs };
 });
-after(async () => {
-  await suite?.close();
-  await downloads?.stop();
-});
+after(() => downloads?.stop());
 
 /** @param {import('playwright-core').Page} page */
 const screen = (page) =>
@@ -54,6 +49,19 @@ async function advanceUntil(page, done, step = 100, limit = 10_000) {
     await page.clock.runFor(step);
     await new Promise((resolve) => setTimeout(resolve, 10));
   }
+}
+
+/**
+ * Opens the speed screen of a router that can run the test, the page's clock paused.
+ * @param {Record<string, import('./support/stub-service.js').Answer>} answers
+ */
+async function openRouterTest(answers) {
+  const { page } = await suite.open({ storage: signedIn(), hash: '#/help', clock: true });
+  const service = await stubService(page, { 'GET /api/portal/router': ok({ canSpeedTest: true }), ...answers });
+  await page.evaluate(() => (location.hash = '#/speed'));
+  await page.waitForSelector('#router-test');
+  await pauseClock(page);
+  return { page, service };
 }
 
 /**
@@ -140,16 +148,11 @@ test('the subscriber record is needed: a failure shows the error page, a refusal
 });
 
 test('the router test polls every 3000 ms, at most 30 times, then gives up with the value left as it was', async () => {
-  const { page } = await suite.open({ storage: signedIn(), hash: '#/help', clock: true });
-  const service = await stubService(page, {
-    'GET /api/portal/router': ok({ canSpeedTest: true }),
+  const { page, service } = await openRouterTest({
     'GET /api/portal/me': ok({ speedDownload: 20 }),
     [START]: ok({ message: 'Test started' }),
     [POLL]: ok({ done: false, state: 'Requested' }),
   });
-  await page.evaluate(() => (location.hash = '#/speed'));
-  await page.waitForSelector('#router-test');
-  await pauseClock(page);
   await page.click('#router-test');
   await service.called(START);
   for (let poll = 1; poll <= 30; poll += 1) {
@@ -165,16 +168,11 @@ test('the router test polls every 3000 ms, at most 30 times, then gives up with 
 });
 
 test('leaving the screen stops the polls', async () => {
-  const { page } = await suite.open({ storage: signedIn(), hash: '#/help', clock: true });
-  const service = await stubService(page, {
-    'GET /api/portal/router': ok({ canSpeedTest: true }),
+  const { page, service } = await openRouterTest({
     'GET /api/portal/me': ok({ speedDownload: 20 }),
     [START]: ok({ message: 'Test started' }),
     [POLL]: ok({ done: false }),
   });
-  await page.evaluate(() => (location.hash = '#/speed'));
-  await page.waitForSelector('#router-test');
-  await pauseClock(page);
   await page.click('#router-test');
   await service.called(START);
   await advanceUntil(page, () => service.count(POLL) === 2);
@@ -186,15 +184,10 @@ test('leaving the screen stops the polls', async () => {
 });
 
 test('every outcome of the router test, and failures of its requests', async () => {
-  const { page } = await suite.open({ storage: signedIn(), hash: '#/help', clock: true });
-  const service = await stubService(page, {
-    'GET /api/portal/router': ok({ canSpeedTest: true }),
+  const { page, service } = await openRouterTest({
     'GET /api/portal/me': ok({ planName: 'Home' }),
     [START]: ok({ message: 'Test started' }),
   });
-  await page.evaluate(() => (location.hash = '#/speed'));
-  await page.waitForSelector('#router-test');
-  await pauseClock(page);
   const outcomes = [
     [{ done: true, mbps: null, downloadMbps: 9.6 }, { status: 'Router test · ', value: '9.6' }],
     [{ done: true, mbps: 12 }, { status: 'Router test · ', value: '12.0' }],

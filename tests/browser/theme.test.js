@@ -4,22 +4,17 @@
 // policy; content that no built screen shows yet is drawn by a stand-in view through
 // the page's own `page` builder.
 
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { startSuite } from './support/app-page.js';
+import { suiteForFile } from './support/app-page.js';
 import { auditBothSchemes } from './support/axe.js';
+import { ACME, HOME } from './support/fixtures.js';
 
-const provider = (color) => ({ code: 'ACME', name: 'Acme Fibre', logoUrl: null, color, phone: null, email: null, tagline: null });
-const HOME = { token: 'home-token', username: '0002', fullName: 'Jane Mwikali' };
+const provider = (color) => ({ ...ACME, color });
 const CONFIG = { features: { usage: true, router: true } };
 const SCHEMES = ['light', 'dark'];
 
-/** @type {Awaited<ReturnType<typeof startSuite>>} */
-let suite;
-before(async () => {
-  suite = await startSuite();
-});
-after(() => suite?.close());
+const suite = suiteForFile();
 
 const SPECIMEN = `
 <h1 class="title">Specimen</h1>

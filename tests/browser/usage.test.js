@@ -1,6 +1,6 @@
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { startSuite } from './support/app-page.js';
+import { suiteForFile } from './support/app-page.js';
 import { auditBothSchemes } from './support/axe.js';
 import { stubService, ok } from './support/stub-service.js';
 import { ACME, DEMO, HOME } from './support/fixtures.js';
@@ -12,12 +12,7 @@ const NOW = new Date(2030, 2, 13, 15, 0);
 /** @param {number} day of March 2030, local */
 const local = (day, hour, minute = 0) => new Date(2030, 2, day, hour, minute).toISOString();
 
-/** @type {Awaited<ReturnType<typeof startSuite>>} */
-let suite;
-before(async () => {
-  suite = await startSuite();
-});
-after(() => suite?.close());
+const suite = suiteForFile();
 
 /** The usage screen as the customer reads it. */
 const usageScreen = (page) =>

@@ -1,15 +1,15 @@
 // Opens the page, served by the real development server under its real content
 // security policy, in headless Chromium with a given local storage.
 //
-//   const suite = await startSuite();            // once per test file (before)
+//   const suite = suiteForFile();                 // started before the file's tests, closed after
 //   const { page, app } = await suite.open({ storage: { provider: ACME }, hash: '#/help' });
 //   await app.evaluate((app) => app.toast('Hi'));  // app: the page's own app.js module
-//   await suite.close();                          // after
 //
 // Every `open` gets a fresh browser context, so storage never leaks between tests.
 // Nothing leaves the machine: requests to other hosts are aborted (and recorded), and
 // "/api" requests are aborted unless the test answers them with `page.route`.
 
+import { before, after } from 'node:test';
 import { chromium } from 'playwright-core';
 import { startDevServer } from './dev-server.js';
 
@@ -95,7 +95,60 @@ export async function startSuite({ browserArgs = [] } = {}) {
   };
 }
 
+/**
+ * The suite of one test file: started before its tests, closed after them.
+ * @param {() => Parameters<typeof startSuite>[0] | Promise<Parameters<typeof startSuite>[0]>} [options]
+ *   called just before the suite starts, so it may first start what the options name
+ */
+export function suiteForFile(options = () => ({})) {
+  /** @type {Awaited<ReturnType<typeof startSuite>> | undefined} */
+  let suite;
+  before(async () => {
+    suite = await startSuite(await options());
+  });
+  after(() => suite?.close());
+  const started = () => {
+    if (!suite) throw new Error('the suite starts before the tests');
+    return suite;
+  };
+  return {
+    get origin() {
+      return started().origin;
+    },
+    /** @param {OpenOptions} [openOptions] */
+    open: (openOptions) => started().open(openOptions),
+  };
+}
+
 /** Lets the page finish what its promises and zero-delay timers have queued. */
 export async function settle(/** @type {import('playwright-core').Page} */ page) {
   await page.evaluate(() => new Promise((resolve) => setTimeout(resolve, 20)));
 }
+
+/** The names of the page's own stored items, sorted. */
+export const storedKeys = (/** @type {import('playwright-core').Page} */ page) =>
+  page.evaluate(() => Object.keys(localStorage).filter((key) => key.startsWith('kiv.')).sort());
+
+/**
+ * One of the page's stored items, parsed; null when it is not stored.
+ * @param {import('playwright-core').Page} page
+ * @param {string} key short name, e.g. "wifi"
+ */
+export const stored = (page, key) =>
+  page.evaluate((key) => JSON.parse(localStorage.getItem(`kiv.${key}`) ?? 'null'), key);
+
+/** The toast's class and text. */
+export const toast = (/** @type {import('playwright-core').Page} */ page) =>
+  page.$eval('#toast', (element) => [element.className, element.textContent]);
+
+/** The open sheet's heading, text and buttons, each as its class and text. */
+export const sheetParts = (/** @type {import('playwright-core').Page} */ page) =>
+  page.$eval('.sheet', (sheet) => [...sheet.querySelectorAll('h2, p, button')].map((part) => [part.className, part.textContent]));
+
+/**
+ * Waits until the toast shows `message`.
+ * @param {import('playwright-core').Page} page
+ * @param {string} message
+ */
+export const toastShows = (page, message) =>
+  page.waitForFunction((message) => document.querySelector('#toast.show')?.textContent === message, message);
