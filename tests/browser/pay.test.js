@@ -21,15 +21,30 @@ const waiting = (page) =>
   page.$eval('#wait', (area) => [...area.querySelectorAll('.card > *')].map((part) => part.textContent).filter(Boolean).join('\n'));
 
 /**
- * Moves the paused clock on in small steps, so that answers arriving in real time
- * between the steps are handled before the next wait is timed.
+ * Moves the paused clock on in small steps. A check's answer arrives in real time, so
+ * after each step the clock stands until the page has handled the check it made, if
+ * any: its next four-second wait has begun, or the waiting area shows how it ended.
  */
 async function advance(page, milliseconds, { step = 500, until: done = async () => false } = {}) {
   for (let elapsed = 0; elapsed < milliseconds; elapsed += step) {
     await page.clock.runFor(step);
+    await page.waitForFunction(() => !window.checkInFlight || !document.querySelector('#wait .spin'));
     if (await done()) return elapsed + step;
   }
   return null;
+}
+
+/** Runs in the page: notes a check as in flight from the end of its four-second wait to the start of the next. */
+function markChecksInFlight() {
+  const pageSetTimeout = window.setTimeout;
+  window.setTimeout = (handler, delay, ...rest) => {
+    if (delay !== 4000) return pageSetTimeout(handler, delay, ...rest);
+    window.checkInFlight = false;
+    return pageSetTimeout(() => {
+      window.checkInFlight = true;
+      handler(...rest);
+    }, delay);
+  };
 }
 
 /** Opens the renewal screen against a stubbed provider, the clock paused. */
@@ -39,6 +54,7 @@ async function openStubbed(answers) {
   await opened.page.clock.pauseAt((await opened.page.evaluate(() => Date.now())) + 1000);
   await opened.app.evaluate((app) => app.go('#/pay'));
   await opened.page.waitForSelector('#payf');
+  await opened.page.evaluate(markChecksInFlight);
   const checks = () => count('GET /api/portal/me') - 1;
   const payments = () => calls.filter((call) => call.key === 'POST /api/portal/pay');
   return { ...opened, calls, checks, payments };

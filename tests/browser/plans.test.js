@@ -66,7 +66,8 @@ test('switching: cancel sends nothing, a failure gives the button back, each row
     }),
   });
   await app.evaluate((app) => app.go('#/plans'));
-  await page.waitForSelector('#app .card.list .row');
+  // The help screen it starts on has rows in a list card too.
+  await page.waitForSelector('.screen:has(.bar h1:text-is("Change plan")) .card.list .row');
   assert.deepEqual(await rows(page), [
     [HOSTILE, 'KES 1,500 / 30 days', 'btn small', 'Switch'],
     ['Day pass', 'KES 50 / 1 day', 'btn small', 'Switch'],
