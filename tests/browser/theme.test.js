@@ -1,7 +1,7 @@
 // The look that only a browser shows: tokens in both colour schemes, the provider's
 // colour against fixed colours, clipping, motion, focus, insets and fonts. The page
 // is the real one from the development server under its real content security
-// policy; content that no built screen shows yet is drawn by a stand-in view through
+// policy; a specimen of every class, side by side, is drawn by a stand-in view through
 // the page's own `page` builder.
 
 import { test } from 'node:test';
