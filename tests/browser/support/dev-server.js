@@ -3,23 +3,12 @@
 // `scripts/build default kivaro-dev`) builds the binary first.
 import { spawn } from 'node:child_process';
 import { once } from 'node:events';
-import { createServer } from 'node:net';
+import { freePort } from '../../support/free-port.js';
 import { fileURLToPath } from 'node:url';
 
 export const devServerBinary = fileURLToPath(
   new URL('../../../build/default/host/devserver/kivaro-dev', import.meta.url),
 );
-
-function freePort() {
-  return new Promise((resolve, reject) => {
-    const probe = createServer();
-    probe.once('error', reject);
-    probe.listen(0, '127.0.0.1', () => {
-      const { port } = probe.address();
-      probe.close(() => resolve(port));
-    });
-  });
-}
 
 async function answers(origin) {
   try {
