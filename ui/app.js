@@ -1502,11 +1502,12 @@ function lightLevel(grade) {
 }
 
 /**
- * Network names the router takes: printable ASCII, space included.
+ * Network names the router takes: printable ASCII, space included. The name goes out
+ * trimmed, so one of spaces alone would rename the network to nothing.
  * @param {string} name as typed
  */
 export function wifiNameValid(name) {
-  return /^[ -~]{1,32}$/.test(name);
+  return /^[ -~]{1,32}$/.test(name) && name.trim() !== '';
 }
 
 /**

@@ -302,7 +302,7 @@ test('the demo Wi-Fi form: prefilled name, hidden password with a show button, t
   assert.deepEqual(pageErrors, []);
 });
 
-test('the form lets through only a printable ASCII name of 1 to 32 and a password of 8 to 63 without spaces', async () => {
+test('the form lets through only a printable ASCII name of 1 to 32, not spaces alone, and a password of 8 to 63 without spaces', async () => {
   const { page, app } = await suite.open({ storage: signedIn(), hash: '#/help' });
   const service = await stubService(page, { [WIFI]: ok([]), [SET_WIFI]: ok({}) });
   await app.evaluate((app) => app.go('#/router-wifi'));
@@ -312,7 +312,8 @@ test('the form lets through only a printable ASCII name of 1 to 32 and a passwor
   const cases = [
     ['Home', goodPassword, ['', '']],
     ['n'.repeat(32), '12345678', ['', '']],
-    ['   ', '!~!~!~!~', ['', '']],
+    ['  a  ', '!~!~!~!~', ['', '']],
+    ['   ', '!~!~!~!~', [NAME_HINT, '']],
     ['', goodPassword, [NAME_HINT, '']],
     ['n'.repeat(33), goodPassword, [NAME_HINT, '']],
     ['Café', goodPassword, [NAME_HINT, '']],

@@ -37,11 +37,13 @@ test('the signal class is the service’s word for good, weak and bad, and unkno
   }
 });
 
-test('a Wi-Fi name is 1 to 32 printable ASCII characters, spaces included', () => {
+test('a Wi-Fi name is 1 to 32 printable ASCII characters, spaces included but not alone', () => {
   const cases = [
     ['', false],
     ['a', true],
-    [' ', true],
+    [' ', false],
+    ['   ', false],
+    [' a ', true],
     ['  Mwikali-Home  ', true],
     ['~!"#$%&\'()*+,-./:;<=>?@[\\]^_`{|}', true],
     ['x'.repeat(32), true],
