@@ -7,7 +7,6 @@
 #include <condition_variable>
 #include <functional>
 #include <future>
-#include <memory>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -22,17 +21,7 @@ using testing::call_and_wait;
 using testing::get;
 using testing::loopback_settings;
 
-class RelayConcurrency : public ::testing::Test {
-protected:
-  static void SetUpTestSuite() {
-    testing::clear_proxy_variables();
-    servers = std::make_unique<testing::LoopbackServers>();
-  }
-  static void TearDownTestSuite() { servers.reset(); }
-  static const testing::Ports& ports() { return servers->ports(); }
-
-  static inline std::unique_ptr<testing::LoopbackServers> servers;
-};
+using RelayConcurrency = testing::LoopbackSuite;
 
 // Holds threads until all have arrived, so that their first calls start together.
 class StartingLine {

@@ -11,7 +11,6 @@
 #include <future>
 #include <iterator>
 #include <map>
-#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -27,16 +26,8 @@ using testing::call_and_wait;
 using testing::get;
 using testing::loopback_settings;
 
-class RelayNetwork : public ::testing::Test {
+class RelayNetwork : public testing::LoopbackSuite {
 protected:
-  static void SetUpTestSuite() {
-    testing::clear_proxy_variables();
-    servers = std::make_unique<testing::LoopbackServers>();
-  }
-  static void TearDownTestSuite() { servers.reset(); }
-
-  static const testing::Ports& ports() { return servers->ports(); }
-
   // A unique path segment, so that what one test asks the servers is its own.
   static std::string tag() {
     static int next = 0;
@@ -55,8 +46,6 @@ protected:
     ASSERT_TRUE(std::holds_alternative<Response>(outcome));
     EXPECT_EQ(std::get<Response>(outcome).status, 200);
   }
-
-  static inline std::unique_ptr<testing::LoopbackServers> servers;
 };
 
 struct Protocol {

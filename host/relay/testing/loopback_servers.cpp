@@ -157,4 +157,9 @@ nlohmann::json answer_json(const Outcome& outcome) {
   return nlohmann::json::parse(response->body, nullptr, false);
 }
 
+void LoopbackSuite::SetUpTestSuite() {
+  clear_proxy_variables();
+  servers = std::make_unique<LoopbackServers>();
+}
+
 } // namespace kivaro::relay::testing

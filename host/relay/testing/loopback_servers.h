@@ -4,11 +4,13 @@
 
 #include "kivaro/relay.h"
 
+#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <sys/types.h>
 
 #include <chrono>
+#include <memory>
 #include <string>
 
 namespace kivaro::relay::testing {
@@ -35,6 +37,17 @@ private:
   pid_t process_ = -1;
   int input_ = -1; // closing it ends the servers even if this process dies first
   Ports ports_;
+};
+
+// A test suite whose tests share one set of loopback servers and go to them straight,
+// past any proxy the environment names.
+class LoopbackSuite : public ::testing::Test {
+protected:
+  static void SetUpTestSuite();
+  static void TearDownTestSuite() { servers.reset(); }
+  static const Ports& ports() { return servers->ports(); }
+
+  static inline std::unique_ptr<LoopbackServers> servers;
 };
 
 // A file of the tests' certificate authorities, such as "ca.pem" or "foreign-ca.pem".
