@@ -1272,8 +1272,6 @@ async function watchRenewal(area, remembered) {
 async function payView() {
   const me = await home.me(hs());
   const remembered = me.subscriptionEnd ?? null;
-  // The pay button stays busy for the whole wait, minutes at most; its label keeps
-  // its name for screen readers while the spinner stands in for the text.
   const body = html`<div class="card stack"><div class="kv"><span>Plan</span><b>${me.planName}</b></div>
 <form id="payf" class="stack">
 <label class="field">Amount (KES)<input name="amount" inputmode="numeric" value="${prefillAmount(me.price)}" required></label>
@@ -2306,7 +2304,6 @@ async function buyScreen(params) {
       const waiting = /** @type {HTMLElement} */ (root.querySelector('#waiting'));
       form.addEventListener('submit', (event) => {
         event.preventDefault();
-        // The label keeps the button named while its spinner shows, through the whole wait.
         busy(button, () => purchase(offer, input.value, waiting));
       });
     },
