@@ -1,5 +1,6 @@
 #include "main_window.h"
 
+#include "back_keys.h"
 #include "navigation_policy.h"
 #include "page_origin.h"
 #include "window_icon.h"
@@ -61,6 +62,7 @@ std::variant<MainWindow, std::string> open_main_window(GtkApplication* applicati
     return std::string{"the web view cannot be created"};
   }
   keep_to_page_origin(view);
+  connect_back_keys(view);
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
 
   webkit_web_view_load_uri(view, start_address().c_str());
