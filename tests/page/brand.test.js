@@ -1,6 +1,6 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { accentFor, relativeLuminance, DEFAULT_ACCENT } from '../../ui/app.js';
+import { accentFor, relativeLuminance, DEFAULT_ACCENT } from '../../ui/app/main.js';
 
 test('the accent is the provider colour darkened until white text reaches 4.5:1', () => {
   const rows = [

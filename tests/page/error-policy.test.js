@@ -2,7 +2,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { MemoryStorage, installLocalStorage } from './support/memory-storage.js';
 import { ApiError } from '../../ui/api.js';
-import * as app from '../../ui/app.js';
+import * as app from '../../ui/app/main.js';
 
 const ACME = { code: 'ACME', name: 'Acme Fibre', logoUrl: null, phone: null, email: null, tagline: null };
 const CONFIG = { features: { usage: true } };

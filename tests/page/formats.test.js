@@ -18,7 +18,7 @@ import {
   icon,
   ICONS,
   signalText,
-} from '../../ui/app.js';
+} from '../../ui/app/main.js';
 
 const NOW = Date.parse('2025-03-10T12:00:00Z');
 const HOUR = 3_600_000;

@@ -7,7 +7,7 @@ import {
   mailAddress,
   statusWord,
   CLICK_TO_CHAT_ORIGIN,
-} from '../../ui/app.js';
+} from '../../ui/app/main.js';
 
 const PROVIDER = { phone: '0711 111 111', email: 'care@acme.example' };
 

@@ -10,7 +10,7 @@ import {
   barHeights,
   usedPercent,
   durationText,
-} from '../../ui/app.js';
+} from '../../ui/app/main.js';
 
 const HOUR = 3_600_000;
 const DAY = 24 * HOUR;

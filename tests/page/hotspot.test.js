@@ -11,7 +11,7 @@ import {
   fmtDate,
   PAYMENT_CHECKS,
   PAYMENT_CHECK_MS,
-} from '../../ui/app.js';
+} from '../../ui/app/main.js';
 import { ApiError } from '../../ui/api.js';
 
 const NOW = Date.parse('2025-03-10T12:00:00Z');

@@ -1,7 +1,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { MemoryStorage, installLocalStorage } from './support/memory-storage.js';
-import * as app from '../../ui/app.js';
+import * as app from '../../ui/app/main.js';
 
 const BACK_ICON = String(app.icon('back'));
 

@@ -1,6 +1,6 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { matchProviders, sentToFrom, DIRECTORY_LIMIT } from '../../ui/app.js';
+import { matchProviders, sentToFrom, DIRECTORY_LIMIT } from '../../ui/app/main.js';
 
 const entry = (tenantCode, companyName) => ({ tenantCode, companyName });
 const DIRECTORY = [

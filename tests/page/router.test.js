@@ -11,7 +11,7 @@ import {
   downloadMbps,
   normaliseSite,
   siteValid,
-} from '../../ui/app.js';
+} from '../../ui/app/main.js';
 
 const MATCHES = 'That matches your plan.';
 const BELOW = 'A bit below your plan.';

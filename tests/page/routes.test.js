@@ -1,6 +1,6 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { resolveRoute, views } from '../../ui/app.js';
+import { resolveRoute, views } from '../../ui/app/main.js';
 
 const PROVIDER = { code: 'ACME' };
 const HOME = { token: 'h' };

@@ -1,7 +1,7 @@
 import { test, beforeEach } from 'node:test';
 import assert from 'node:assert/strict';
 import { MemoryStorage, installLocalStorage } from './support/memory-storage.js';
-import * as app from '../../ui/app.js';
+import * as app from '../../ui/app/main.js';
 
 const ACME = { code: 'ACME', name: 'Acme Fibre', logoUrl: null, color: '#22C55E', phone: null, email: null, tagline: null };
 const OTHER = { ...ACME, code: 'OTHER', name: 'Other Net' };

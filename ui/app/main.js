@@ -2,16 +2,16 @@
 // screen, back hook and start-up. Importable without a document (node's test runner
 // loads it for the pure parts); start-up runs only in a page.
 
-import { ApiError, DEMO_CODE, home, hotspot, providerDirectory, providerInfo, resolveProvider } from './api.js';
+import { ApiError, DEMO_CODE, home, hotspot, providerDirectory, providerInfo, resolveProvider } from '../api.js';
 
 // ═══════════════════════════════════════════════════════════════════════════════
 // State: storage, the four persistent variables, credentials and clearing rules
 // ═══════════════════════════════════════════════════════════════════════════════
 
 /**
- * @typedef {import('./api.js').Provider} Provider
- * @typedef {import('./api.js').PortalConfig} PortalConfig
- * @typedef {import('./api.js').Credentials} Credentials
+ * @typedef {import('../api.js').Provider} Provider
+ * @typedef {import('../api.js').PortalConfig} PortalConfig
+ * @typedef {import('../api.js').Credentials} Credentials
  * @typedef {{token: string, username: string, fullName: string}} HomeSession
  * @typedef {{token: string, phone: string}} WifiSession
  *
@@ -776,7 +776,7 @@ export function go(hash) {
 // Screens: provider and sign-in
 // ═══════════════════════════════════════════════════════════════════════════════
 
-/** @typedef {import('./api.js').DirectoryEntry} DirectoryEntry */
+/** @typedef {import('../api.js').DirectoryEntry} DirectoryEntry */
 
 export const DIRECTORY_LIMIT = 30;
 const EXAMPLE_PORTAL = 'fibrenet.zarvion.net';
@@ -1062,10 +1062,10 @@ Object.assign(views, {
 // ═══════════════════════════════════════════════════════════════════════════════
 
 /**
- * @typedef {import('./api.js').Subscriber} Subscriber
- * @typedef {import('./api.js').Payment} Payment
- * @typedef {import('./api.js').Plan} Plan
- * @typedef {import('./api.js').Connection} Connection
+ * @typedef {import('../api.js').Subscriber} Subscriber
+ * @typedef {import('../api.js').Payment} Payment
+ * @typedef {import('../api.js').Plan} Plan
+ * @typedef {import('../api.js').Connection} Connection
  */
 
 /**
@@ -1454,11 +1454,11 @@ Object.assign(views, {
 // ═══════════════════════════════════════════════════════════════════════════════
 
 /**
- * @typedef {import('./api.js').Router} RouterRecord
- * @typedef {import('./api.js').WifiNetwork} WifiNetwork
- * @typedef {import('./api.js').Device} Device
- * @typedef {import('./api.js').SpeedTestState} SpeedTestState
- * @typedef {import('./api.js').DnsSettings} DnsSettings
+ * @typedef {import('../api.js').Router} RouterRecord
+ * @typedef {import('../api.js').WifiNetwork} WifiNetwork
+ * @typedef {import('../api.js').Device} Device
+ * @typedef {import('../api.js').SpeedTestState} SpeedTestState
+ * @typedef {import('../api.js').DnsSettings} DnsSettings
  */
 
 // Imported here rather than at the top so that each screen section owns its imports.
@@ -2012,10 +2012,10 @@ Object.assign(views, {
 // `hotspot` made by several screen sections would clash as duplicate bindings.
 
 /**
- * @typedef {import('./api.js').HotspotOffer} HotspotOffer
- * @typedef {import('./api.js').Bundle} Bundle
- * @typedef {import('./api.js').Receipt} Receipt
- * @typedef {import('./api.js').Purchase} Purchase
+ * @typedef {import('../api.js').HotspotOffer} HotspotOffer
+ * @typedef {import('../api.js').Bundle} Bundle
+ * @typedef {import('../api.js').Receipt} Receipt
+ * @typedef {import('../api.js').Purchase} Purchase
  */
 
 export const PAYMENT_CHECK_MS = 4000;
@@ -2324,7 +2324,7 @@ export const CLICK_TO_CHAT_ORIGIN = 'https://wa.me';
 const SHOWN_REPORTS = 8;
 
 /**
- * @typedef {import('./api.js').Ticket} Ticket
+ * @typedef {import('../api.js').Ticket} Ticket
  * @typedef {{links?: {openAddress: (address: string) => Promise<unknown>}}} HostBridge
  */
 
