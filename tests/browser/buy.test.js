@@ -35,7 +35,7 @@ async function nextCheck(page, service, key) {
   await settle(page);
 }
 
-const payButton = (page) => page.$eval('#app .btn.mpesa', (button) => [button.disabled, button.textContent]);
+const payButton = (page) => page.$eval('#app .btn.mpesa', (/** @type {HTMLButtonElement} */ button) => [button.disabled, button.textContent]);
 
 /**
  * Opens the buy screen of the stubbed provider under Playwright's clock; the service
@@ -50,7 +50,10 @@ async function openStubbed(storage, answers, address = '#/buy?plan=x1') {
   return { ...opened, service };
 }
 
-/** @param {import('playwright-core').Page} page */
+/**
+ * @param {import('playwright-core').Page} page
+ * @param {string} [phone]
+ */
 async function pay(page, phone) {
   await page.waitForSelector('#app .btn.mpesa');
   if (phone !== undefined) await page.fill('input[name="phone"]', phone);
@@ -68,7 +71,7 @@ test('signed in on the demo: the screen, then the bundle list growing ends the p
     lines: [...document.querySelectorAll('.kv')].map((line) => [...line.children].map((cell) => [cell.tagName, cell.textContent])),
     field: [document.querySelector('label.field')?.firstChild?.textContent, document.querySelector('input')?.type,
       document.querySelector('input')?.value, document.querySelector('input')?.required],
-    waiting: [document.querySelector('#waiting')?.childElementCount, document.querySelector('#waiting')?.hidden],
+    waiting: [document.querySelector('#waiting')?.childElementCount, /** @type {HTMLElement | null} */ (document.querySelector('#waiting'))?.hidden],
     hint: [document.querySelector('#app p.hint.center')?.textContent],
   }));
   assert.deepEqual(form, {
@@ -169,6 +172,7 @@ test('without a claim token nothing is asked, and after 30 checks the payment is
 });
 
 test('a check failing otherwise ends the flow: an error toast, or sign-out on 401', async () => {
+  /** @type {any[]} */
   const rows = [
     ['claim fails with 500', {}, 'POST /api/public/hotspot/account/claim', fail(500, 'The payment service failed.'),
       ['toast show bad', 'The payment service failed.'], '#/buy?plan=x1', null],
@@ -207,7 +211,7 @@ test('a refused purchase shows its message and starts no checks; leaving the scr
   await refused.page.click('#app .btn.mpesa');
   await refused.page.waitForSelector('#toast.show');
   assert.deepEqual(await toast(refused.page), ['toast show bad', 'Enter a Safaricom number.']);
-  assert.deepEqual(await refused.page.$eval('#waiting', (area) => [area.hidden, area.childElementCount]), [true, 0]);
+  assert.deepEqual(await refused.page.$eval('#waiting', (/** @type {HTMLElement} */ area) => [area.hidden, area.childElementCount]), [true, 0]);
   const made = refused.service.calls.length;
   await refused.page.clock.runFor(3 * CHECK_MS);
   await quiet();

@@ -17,6 +17,7 @@ function answerEveryCall(page, status, body) {
 }
 
 test('a refused token during drawing signs out only its session and opens its sign-in', async () => {
+  /** @type {any[]} */
   const rows = [
     // label, the call the screen makes (group, operation, credentials), where it leads, the keys left
     ['hotspot call', ['hotspot', 'bundles', 'ws'], '#/signin?mode=hotspot', ['kiv.config', 'kiv.home', 'kiv.provider']],
@@ -44,6 +45,7 @@ test('a refused token during drawing signs out only its session and opens its si
 });
 
 test('a failed action behind busy signs out on 401 and shows other failures as an error toast', async () => {
+  /** @type {any[]} */
   const rows = [
     [401, { message: 'Token expired' }, ['toast show', 'Please sign in again.'], ['kiv.provider', 'kiv.wifi'], '#/signin?mode=home'],
     [500, { success: false, message: 'The router did not answer.' }, ['toast show bad', 'The router did not answer.'],

@@ -162,6 +162,7 @@ test('a report sent on the demo gets T-2301 and is listed first', async () => {
 });
 
 test('each sign-out ends only its own session and redraws Help', async () => {
+  /** @type {any[]} */
   const rows = [
     ['home first', 'out-home', ['kiv.provider', 'kiv.wifi'],
       [{ kind: 'link #/signin?mode=home', title: 'Home internet', subtitle: 'Sign in to see your plan and pay' }, '0712345789', 'Change provider']],
@@ -221,6 +222,7 @@ test('changing provider asks first; yes forgets everything and brings back the d
 
 test('contacts: the portal’s before the provider’s, rows only for what exists, all shown as text', async () => {
   const hostile = { ...REACHABLE_ACME, name: `Acme ${HOSTILE}`, phone: `07${HOSTILE}`, email: `"><b>${HOSTILE}@x.example` };
+  /** @type {any[]} */
   const rows = [
     ['portal phone wins', { provider: REACHABLE_ACME, home: UNNAMED_HOME, config: { supportPhone: '0700 000 000' } },
       [['Call Acme Fibre', '0700 000 000'], ['WhatsApp', 'Chat with support'], ['Email', 'care@acme.example']],
@@ -279,6 +281,8 @@ test('reports: only with the switch and a home session, the first 8, status word
   assert.equal(calls[0]?.authorization, 'Bearer home-token');
   assert.deepEqual(pageErrors, []);
 
+  /** @type {any[]} */
+
   const rows = [
     ['switch off', { provider: REACHABLE_ACME, home: UNNAMED_HOME, config: { features: { support: false } } }, ok([])],
     ['no home session', { provider: REACHABLE_ACME, config: SUPPORT }, ok([])],
@@ -303,6 +307,7 @@ test('reports: only with the switch and a home session, the first 8, status word
 });
 
 test('a report that fails keeps the form; a refused one signs out; without a session it goes without a token', async () => {
+  /** @type {any[]} */
   const rows = [
     ['service fails', { provider: REACHABLE_ACME, home: UNNAMED_HOME, config: SUPPORT }, fail(500, 'The support desk is closed.'),
       ['toast show bad', 'The support desk is closed.'], '#/ticket', ['kiv.config', 'kiv.home', 'kiv.provider'], 'Bearer home-token'],
@@ -327,7 +332,7 @@ test('a report that fails keeps the form; a refused one signs out; without a ses
     if (address === '#/ticket') {
       assert.equal(await page.$eval('input[name="kind"]:checked', (radio) => radio.parentElement?.textContent), 'Payment not showing', label);
       assert.equal(await page.inputValue('textarea[name="desc"]'), `  Paid 2,000 at 9am ${HOSTILE} \n`, label);
-      assert.deepEqual(await page.$eval('button[type="submit"]', (button) => [button.disabled, button.textContent]), [false, 'Send'], label);
+      assert.deepEqual(await page.$eval('button[type="submit"]', (/** @type {HTMLButtonElement} */ button) => [button.disabled, button.textContent]), [false, 'Send'], label);
     }
   }
 });

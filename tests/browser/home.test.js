@@ -97,7 +97,7 @@ test('the demo overview: status, note, actions, cards, payments, and a reconnect
   ]);
   await page.click('.sheet button.btn:not(.ghost)');
   await toastShows(page, 'Reconnecting. Give it about 30 seconds.');
-  await page.waitForFunction(() => !document.querySelector('#redial')?.disabled);
+  await page.waitForFunction(() => !/** @type {HTMLButtonElement | null} */ (document.querySelector('#redial'))?.disabled);
   assert.equal(await page.textContent('#redial'), 'Reconnect');
   assert.deepEqual(pageErrors, []);
 });
@@ -107,7 +107,7 @@ test('the six loads go out together; the optional ones fall back, hostile text s
   // Every answer waits until all six calls have arrived: a screen that loaded one
   // after another would never be drawn.
   let arrived = 0;
-  /** @type {() => void} */
+  /** @type {(value?: unknown) => void} */
   let release = () => {};
   const allArrived = new Promise((resolve) => {
     release = resolve;
@@ -166,7 +166,7 @@ test('the six loads go out together; the optional ones fall back, hostile text s
   await page.click('.sheet button.btn:not(.ghost)');
   await toastShows(page, 'The line is busy.');
   assert.equal(await page.$eval('#toast', (element) => element.className), 'toast show bad');
-  await page.waitForFunction(() => !document.querySelector('#redial')?.disabled);
+  await page.waitForFunction(() => !/** @type {HTMLButtonElement | null} */ (document.querySelector('#redial'))?.disabled);
   assert.equal(await page.textContent('#redial'), 'Reconnect');
   await page.click('#redial');
   await page.click('.sheet button.btn:not(.ghost)');
@@ -208,8 +208,8 @@ test('a home screen whose load is refused signs out only the home session; other
     ['#/usage', ['GET /api/portal/usage']],
   ];
   for (const [address, needed] of screens) {
-    for (const failing of needed) {
-      for (const [status, expected] of [[401, 'sign-in'], [503, 'error page']]) {
+    for (const failing of /** @type {string[]} */ (needed)) {
+      for (const [status, expected] of /** @type {[number, string][]} */ ([[401, 'sign-in'], [503, 'error page']])) {
         const label = `${address} ${failing} ${status}`;
         const { page, app } = await suite.open({ storage: { provider: ACME, home: HOME, wifi: WIFI, config: {} }, hash: '#/help' });
         /** @type {Record<string, any>} */

@@ -79,7 +79,7 @@ test('signed in on the demo: the bundle with its code, receipts, and vouchers ad
   assert.equal(shown.receipts.length, 1);
   assert.match(shown.receipts[0][1], /^\d{1,2} \w{3,4}, \d\d:\d\d · TJM2PL90XC$/);
   assert.deepEqual([shown.receipts[0][0], shown.receipts[0][2]], ['Daily 1 GB', 'KES 30']);
-  const field = await page.$eval('#app form.inline-form input', (input) => ({
+  const field = await page.$eval('#app form.inline-form input', (/** @type {HTMLInputElement} */ input) => ({
     name: input.name, className: input.className, placeholder: input.placeholder, label: input.getAttribute('aria-label'),
     capitals: input.getAttribute('autocapitalize'), spellcheck: input.getAttribute('spellcheck'), required: input.required,
     button: [input.nextElementSibling?.className, input.nextElementSibling?.textContent],
@@ -173,6 +173,7 @@ test('bundles in state order, offers without trials, five receipts, all data sho
 });
 
 test('failed loads: no catalogue or receipts quietly, no bundles fails the screen or signs out', async () => {
+  /** @type {any[]} */
   const rows = [
     ['catalogue and receipts fail, no bundle in a shown state', {
       'GET /api/public/hotspot-bundles': fail(500, 'Catalogue down.'),

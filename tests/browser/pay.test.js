@@ -37,14 +37,16 @@ async function advance(page, milliseconds, { step = 500, until: done = async () 
 /** Runs in the page: notes a check as in flight from the end of its four-second wait to the start of the next. */
 function markChecksInFlight() {
   const pageSetTimeout = window.setTimeout;
-  window.setTimeout = (handler, delay, ...rest) => {
-    if (delay !== 4000) return pageSetTimeout(handler, delay, ...rest);
-    window.checkInFlight = false;
-    return pageSetTimeout(() => {
-      window.checkInFlight = true;
-      handler(...rest);
-    }, delay);
-  };
+  window.setTimeout = /** @type {typeof window.setTimeout} */ (
+    (/** @type {Function} */ handler, /** @type {number} */ delay, /** @type {any[]} */ ...rest) => {
+      if (delay !== 4000) return pageSetTimeout(handler, delay, ...rest);
+      window.checkInFlight = false;
+      return pageSetTimeout(() => {
+        window.checkInFlight = true;
+        handler(...rest);
+      }, delay);
+    }
+  );
 }
 
 /** Opens the renewal screen against a stubbed provider, the clock paused. */
@@ -110,7 +112,7 @@ test('a demo renewal: the form, the wait, and the paid-to date moving by itself'
   assert.equal(paid.parts[0][1], 'Paid. Thank you!');
   assert.match(paid.parts[1][1], /^You're paid to \d{1,2} \w+\.$/);
   assert.deepEqual(paid.parts[2], ['A', 'Done', '#/home']);
-  assert.equal(await page.$eval('#payf button', (button) => [button.disabled, button.textContent].join()), 'false,Pay with M-Pesa');
+  assert.equal(await page.$eval('#payf button', (/** @type {HTMLButtonElement} */ button) => [button.disabled, button.textContent].join()), 'false,Pay with M-Pesa');
   await page.clock.resume();
   assert.deepEqual(await auditBothSchemes(page), { light: [], dark: [] });
   await page.click('#wait a.btn');
@@ -139,7 +141,7 @@ test('checks every four seconds until the paid-to date changes, a lost answer co
   await page.waitForSelector('#wait .spin');
   assert.deepEqual(payments().map((call) => call.body), [{ phone: '254712345789', amount: 1501 }]);
   assert.equal(await waiting(page), 'Check your phone\nEnter your M-Pesa PIN on the prompt for KES 1,501.');
-  assert.equal(await page.$eval('#payf button', (button) => button.disabled), true, 'one payment at a time');
+  assert.equal(await page.$eval('#payf button', (/** @type {HTMLButtonElement} */ button) => button.disabled), true, 'one payment at a time');
 
   await page.clock.runFor(3999);
   await new Promise((resolve) => setTimeout(resolve, 100));
@@ -154,7 +156,7 @@ test('checks every four seconds until the paid-to date changes, a lost answer co
   assert.equal(await waiting(page), "Paid. Thank you!\nYou're paid to 12 Apr.\nDone");
   await advance(page, 60_000, { step: 5000 });
   assert.equal(checks(), 3, 'no check after the change was seen');
-  assert.equal(await page.$eval('#payf button', (button) => button.disabled), false);
+  assert.equal(await page.$eval('#payf button', (/** @type {HTMLButtonElement} */ button) => button.disabled), false);
 });
 
 test('thirty checks without a change: the not-seen card, and the button can pay again', async () => {
@@ -208,13 +210,13 @@ test('an amount that is not a positive number sends nothing; a failed payment gi
   }
   await page.fill('input[name="amount"]', '');
   await page.click('#payf button');
-  assert.equal(await page.$eval('input[name="amount"]', (input) => input.validity.valueMissing), true);
+  assert.equal(await page.$eval('input[name="amount"]', (/** @type {HTMLInputElement} */ input) => input.validity.valueMissing), true);
   assert.equal(payments().length, 0, 'nothing was sent');
 
   await page.fill('input[name="amount"]', '2,000');
   await page.click('#payf button');
   await toastShows(page, 'M-Pesa is not answering.');
-  await page.waitForFunction(() => !document.querySelector('#payf button')?.disabled);
+  await page.waitForFunction(() => !/** @type {HTMLButtonElement | null} */ (document.querySelector('#payf button'))?.disabled);
   assert.equal(await page.textContent('#payf button'), 'Pay with M-Pesa');
   assert.deepEqual(payments().map((call) => call.body), [{ phone: '254712345789', amount: 2000 }]);
   assert.equal(await waiting(page), '');

@@ -83,12 +83,12 @@ test('switching: cancel sends nothing, a failure gives the button back, each row
 
   await page.click('.row:nth-child(2) button');
   await page.click('.sheet button.btn:not(.ghost)');
-  await page.waitForFunction(() => document.querySelector('.row:nth-child(2) button')?.disabled);
-  const disabled = await page.$$eval('.row button', (buttons) => buttons.map((button) => button.disabled));
+  await page.waitForFunction(() => /** @type {HTMLButtonElement | null} */ (document.querySelector('.row:nth-child(2) button'))?.disabled);
+  const disabled = await page.$$eval('.row button', (buttons) => buttons.map((/** @type {HTMLButtonElement} */ button) => button.disabled));
   assert.deepEqual(disabled, [false, true, false]);
   answerUpgrade(fail(409, 'You have an unpaid balance.'));
   await toastShows(page, 'You have an unpaid balance.');
-  await page.waitForFunction(() => !document.querySelector('.row:nth-child(2) button')?.disabled);
+  await page.waitForFunction(() => !/** @type {HTMLButtonElement | null} */ (document.querySelector('.row:nth-child(2) button'))?.disabled);
   assert.equal(await page.textContent('.row:nth-child(2) button'), 'Switch');
   assert.equal(await page.evaluate(() => location.hash), '#/plans');
   assert.deepEqual(

@@ -45,7 +45,7 @@ test('the directory shows thirty providers, searches by name or code, and offers
     line: ['muted', 'Pick it once. You can change it later in Help.'],
   });
   assert.equal(await page.locator('#app .bar, #app nav.tabs').count(), 0, 'no header bar, no tab bar');
-  const search = await page.$eval('#q', (input) => ({
+  const search = await page.$eval('#q', (/** @type {HTMLInputElement} */ input) => ({
     label: input.closest('label.field')?.querySelector('span.sr')?.textContent,
     type: input.type,
     placeholder: input.placeholder,
@@ -70,6 +70,7 @@ test('the directory shows thirty providers, searches by name or code, and offers
   assert.equal(last, 'footer', 'the product footer closes the screen');
   assert.deepEqual(await auditBothSchemes(page), { light: [], dark: [] });
 
+  /** @type {[string, string[]][]} */
   const searches = [
     ['ksm', ['KSM01']],
     ['  LAKESIDE ', ['KSM01']],
@@ -120,7 +121,7 @@ test('without a directory the code form shows at once; a failed lookup leaves ev
   });
   assert.equal(await page.locator('#q, #plist, #bycode').count(), 0);
   assert.equal(await page.locator('#pform').isVisible(), true);
-  const field = await page.$eval('#pform input[name="p"]', (input) => ({
+  const field = await page.$eval('#pform input[name="p"]', (/** @type {HTMLInputElement} */ input) => ({
     label: input.closest('label.field')?.textContent,
     placeholder: input.placeholder,
     attributes: ['autocapitalize', 'autocomplete', 'spellcheck', 'required'].map((name) => input.getAttribute(name)),
@@ -137,6 +138,8 @@ test('without a directory the code form shows at once; a failed lookup leaves ev
   assert.equal(await focusedSelector(page), 'input[name="p"]');
   assert.deepEqual(await auditBothSchemes(page), { light: [], dark: [] });
 
+  /** @type {any[]} */
+
   const failures = [
     ['   ', "Enter your provider's code or web address.", []],
     ['acme', "We couldn't find that provider. Check the code or web address on your bill or SMS.", ['?tenantCode=ACME']],
@@ -148,7 +151,7 @@ test('without a directory the code form shows at once; a failed lookup leaves ev
     await page.waitForFunction((message) => document.querySelector('#toast')?.textContent === message, message);
     assert.deepEqual(await toast(page), ['toast show bad', message], typed);
     assert.deepEqual(calls.map((call) => call.query), lookups, typed);
-    await page.waitForFunction(() => !document.querySelector('#pform button.btn')?.disabled);
+    await page.waitForFunction(() => !/** @type {HTMLButtonElement | null} */ (document.querySelector('#pform button.btn'))?.disabled);
     assert.equal(await page.textContent('#pform button.btn'), 'Continue');
     assert.deepEqual(await storedKeys(page), ['kiv.config', 'kiv.home', 'kiv.provider', 'kiv.wifi'], typed);
     assert.equal(await page.evaluate(() => location.hash), '#/provider');
@@ -156,6 +159,7 @@ test('without a directory the code form shows at once; a failed lookup leaves ev
 });
 
 test('the demo is chosen by its button or by typing its code, and ends any session', async () => {
+  /** @type {[string, (page: import('playwright-core').Page) => Promise<unknown>][]} */
   const ways = [
     ['button', async (page) => page.click('#demo')],
     ['typed', async (page) => {

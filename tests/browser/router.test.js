@@ -137,6 +137,7 @@ test('signal classes, light levels, router labels and networks as the service re
   const service = await stubService(page, {});
   const weak = 'The light reaching your router is low. If the internet is slow or drops, report it in Help and a technician will check the cable.';
   const bad = 'The light reaching your router is outside the normal range. If the internet is slow or drops, report it in Help and a technician will check the cable.';
+  /** @type {any[]} */
   const cases = [
     [{ signal: 'good', rxPowerDbm: -19.4, model: 'HG8145V5', status: 'ONLINE' }, 'ic good', 'Signal is good', 'HG8145V5 · online', '-19.4 dBm', [['muted', 'Light level on the fibre is in the normal range (−8 to −25 dBm).']]],
     [{ signal: 'weak', rxPowerDbm: -26, name: 'Home ONU', status: 'ONLINE' }, 'ic weak', 'Signal is weak', 'Home ONU · online', '-26 dBm', [['note warn', weak]]],
@@ -309,6 +310,7 @@ test('the form lets through only a printable ASCII name of 1 to 32, not spaces a
   await page.waitForSelector('#ssid');
   assert.equal(await page.inputValue('#ssid'), '', 'without a network the name starts empty');
   const goodPassword = 'p'.repeat(63);
+  /** @type {any[]} */
   const cases = [
     ['Home', goodPassword, ['', '']],
     ['n'.repeat(32), '12345678', ['', '']],

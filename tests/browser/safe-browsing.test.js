@@ -112,6 +112,7 @@ test('a service that does not answer the settings: the not-switched-on view, nam
   const provider = { ...ACME, name: `Acme ${HOSTILE}` };
   const { page, app } = await suite.open({ storage: { ...signedIn(provider), config: { features: { router: false } } }, hash: '#/help' });
   const service = await stubService(page, {});
+  /** @type {any[]} */
   const cases = [['404', fail(404, 'Not found.')], ['500', fail(500, 'Oops.')], ['unreachable', ABORT], ['no record', ok(null)]];
   for (const [label, answer] of cases) {
     service.answers[LOAD] = answer;

@@ -70,7 +70,7 @@ test('a fresh start picks the demo, signs in with the fixed code and reaches the
   const validity = [];
   for (const typed of ['123', 'abcd', '1234', '12345678']) {
     await page.fill('input[name="code"]', typed);
-    validity.push(await page.$eval('#f2', (form) => form.checkValidity()));
+    validity.push(await page.$eval('#f2', (/** @type {HTMLFormElement} */ form) => form.checkValidity()));
   }
   assert.deepEqual(validity, [false, false, true, true]);
   await page.fill('input[name="code"]', '');
@@ -82,7 +82,7 @@ test('a fresh start picks the demo, signs in with the fixed code and reaches the
   await toastShows(page, 'That code is not right. In the demo, use 907513.');
   assert.equal(await page.$eval('#toast', (element) => element.className), 'toast show bad');
   assert.equal(await page.inputValue('input[name="code"]'), '123456', 'the code step keeps what was typed');
-  await page.waitForFunction(() => !document.querySelector('#f2 button.btn:not(.ghost)')?.disabled);
+  await page.waitForFunction(() => !/** @type {HTMLButtonElement | null} */ (document.querySelector('#f2 button.btn:not(.ghost)'))?.disabled);
 
   await page.fill('input[name="code"]', '907513');
   await page.click('#f2 button.btn:not(.ghost)');
@@ -119,7 +119,7 @@ test('hotspot sign-in: its own field, Send again, Change number, and the Wi-Fi s
   assert.equal(await page.textContent('#f2 > p:first-child'), message);
   assert.equal(await page.locator('#f2 p.hint').count(), 0, 'hotspot mode never shows the hint');
   await page.click('#resend');
-  await page.waitForFunction(() => !document.querySelector('#resend')?.disabled);
+  await page.waitForFunction(() => !/** @type {HTMLButtonElement | null} */ (document.querySelector('#resend'))?.disabled);
   assert.equal(await page.textContent('#f2 > p:first-child'), message);
 
   await page.click('#change');
@@ -158,6 +158,7 @@ test('the mode comes from the address exactly, and the mode buttons switch it on
 });
 
 test('an unconfirmed code request tells the customer what to check, and hostile names stay text', async () => {
+  /** @type {any[]} */
   const rows = [
     // label, provider phone, the hint expected
     ['with a phone', '0711 222 333',
@@ -221,7 +222,7 @@ test('failed requests keep the step: a refused code request, and a config that c
   await page.fill('input[name="who"]', '0002');
   await page.click('#f1 button.btn');
   await toastShows(page, 'Too many codes. Wait a minute.');
-  await page.waitForFunction(() => !document.querySelector('#f1 button.btn')?.disabled);
+  await page.waitForFunction(() => !/** @type {HTMLButtonElement | null} */ (document.querySelector('#f1 button.btn'))?.disabled);
   assert.equal(await page.textContent('#f1 button.btn'), 'Send code');
   assert.equal(await page.inputValue('input[name="who"]'), '0002');
 
@@ -232,7 +233,7 @@ test('failed requests keep the step: a refused code request, and a config that c
   await page.fill('input[name="code"]', '654321');
   await page.click('#f2 button.btn:not(.ghost)');
   await toastShows(page, 'The portal is resting.');
-  await page.waitForFunction(() => !document.querySelector('#f2 button.btn')?.disabled);
+  await page.waitForFunction(() => !/** @type {HTMLButtonElement | null} */ (document.querySelector('#f2 button.btn'))?.disabled);
   assert.equal(await page.inputValue('input[name="code"]'), '654321');
   assert.equal(await page.evaluate(() => location.hash), '#/signin');
   assert.deepEqual(await stored(page, 'home'), { token: 't-1', username: '0002', fullName: 'Jane Mwikali' });

@@ -113,6 +113,7 @@ test('without a router that can test, or without its record, only the phone test
     'GET /api/portal/router': ok({ model: 'HG8145V5', canSpeedTest: false }),
     'GET /api/portal/me': ok({ planName: 'Home 10', speedDownload: 0 }),
   });
+  /** @type {any[]} */
   const cases = [
     ['canSpeedTest false', ok({ model: 'HG8145V5', canSpeedTest: false })],
     ['canSpeedTest missing', ok({ model: 'HG8145V5' })],
@@ -188,6 +189,7 @@ test('every outcome of the router test, and failures of its requests', async () 
     'GET /api/portal/me': ok({ planName: 'Home' }),
     [START]: ok({ message: 'Test started' }),
   });
+  /** @type {any[]} */
   const outcomes = [
     [{ done: true, mbps: null, downloadMbps: 9.6 }, { status: 'Router test · ', value: '9.6' }],
     [{ done: true, mbps: 12 }, { status: 'Router test · ', value: '12.0' }],

@@ -12,6 +12,7 @@ import { ACME, HOME } from './support/fixtures.js';
 
 const provider = (color) => ({ ...ACME, color });
 const CONFIG = { features: { usage: true, router: true } };
+/** @type {('light' | 'dark')[]} */
 const SCHEMES = ['light', 'dark'];
 
 const suite = suiteForFile();
@@ -252,6 +253,7 @@ test('in the narrowest window a word wider than its row is cut with an ellipsis,
 
 test('reduced motion: toast, sheet and switch change without animation; the spinner turns once at once', async () => {
   const { page, app } = await openSpecimen();
+  /** @type {any[]} */
   const cases = [
     { reducedMotion: 'no-preference', ends: { toast: [200, 200], sheet: [200, 200], knob: [150, 150], spinner: [null] } },
     { reducedMotion: 'reduce', ends: { toast: [], sheet: [0.01, 0.01], knob: [], spinner: [0.01] } },
@@ -260,14 +262,14 @@ test('reduced motion: toast, sheet and switch change without animation; the spin
     await page.emulateMedia({ reducedMotion });
     // Everything is started and read within one task, before any frame can finish it.
     const started = await app.evaluate((app) => {
-      document.querySelector('.sheet-backdrop')?.click();
+      /** @type {HTMLElement | null} */ (document.querySelector('.sheet-backdrop'))?.click();
       app.toast('Saved.');
       const toast = document.querySelector('#toast');
       toast.className = 'toast';
       getComputedStyle(toast).opacity;
       app.toast('Saved again.');
       app.confirmSheet('Change Wi-Fi?', 'Devices will disconnect.', 'Change');
-      const knob = document.querySelector('[role="switch"]');
+      const knob = /** @type {HTMLElement} */ (document.querySelector('[role="switch"]'));
       knob.click();
       const spinner = document.body.appendChild(document.createElement('span'));
       spinner.className = 'spin';

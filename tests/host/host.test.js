@@ -62,7 +62,7 @@ describe('kivaro in a real window', () => {
     await driver?.stop();
     await service?.stop();
     foreign?.closeAllConnections();
-    await new Promise((resolve) => foreign?.close(resolve) ?? resolve());
+    await new Promise((/** @type {(value?: unknown) => void} */ resolve) => foreign?.close(resolve) ?? resolve());
     await home?.remove();
   });
 
@@ -315,6 +315,7 @@ describe('kivaro in a real window', () => {
 test('without a display the program stops at once with its start-up message', async () => {
   const home = await makeHome();
   try {
+    /** @type {NodeJS.ProcessEnv} */
     const env = { ...process.env, ...home.env };
     delete env.DISPLAY;
     delete env.WAYLAND_DISPLAY;

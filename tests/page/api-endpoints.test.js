@@ -1,6 +1,6 @@
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
-import { fakeBridge, loadApi, settle } from './service-harness.js';
+import { fakeBridge, serviceClient, settle } from './service-harness.js';
 
 const SETTINGS = {
   enabled: false,
@@ -13,6 +13,7 @@ const SETTINGS = {
 // Every operation, with arguments a screen would pass for the provider ISP1:
 // [name, credentials, call, method, path, body]. Tenant-only calls take the provider code,
 // the others a session record `s`.
+/** @type {any[]} */
 const OPERATIONS = [
   ['home.requestCode', 'tenant', (api, s, tenant) => api.home.requestCode(tenant, 'ACC-7'), 'POST', '/api/auth/subscriber/otp/request', { tenantCode: 'ISP1', accountRef: 'ACC-7' }],
   ['home.verifyCode', 'tenant', (api, s, tenant) => api.home.verifyCode(tenant, 'ACC-7', '907513'), 'POST', '/api/auth/subscriber/otp/verify', { tenantCode: 'ISP1', accountRef: 'ACC-7', code: '907513' }],
@@ -49,7 +50,7 @@ const OPERATIONS = [
 
 describe('endpoint tables', () => {
   test('every operation is in the table', async () => {
-    const api = await loadApi();
+    const api = await serviceClient();
     const names = [
       ...Object.keys(api.home).map((name) => `home.${name}`),
       ...Object.keys(api.hotspot).map((name) => `hotspot.${name}`),
@@ -60,7 +61,7 @@ describe('endpoint tables', () => {
   for (const [name, credentials, call, method, path, body] of OPERATIONS) {
     test(`${name} sends ${method} ${path}`, async () => {
       const { calls, kivaroHost } = fakeBridge(() => ({ status: 200, body: '{"success":true,"data":{"seen":1}}' }));
-      const api = await loadApi({ kivaroHost });
+      const api = await serviceClient({ kivaroHost });
       const session = Object.freeze({ token: 'tok', tenant: 'ISP1' });
       assert.deepEqual(await call(api, session, 'ISP1'), { seen: 1 });
       const headers = { Accept: 'application/json' };
@@ -74,7 +75,7 @@ describe('endpoint tables', () => {
 
   test('a session record without token or tenant sends neither and stays off the demo', async () => {
     const { calls, kivaroHost } = fakeBridge(() => ({ status: 401, body: '' }));
-    const api = await loadApi({ kivaroHost });
+    const api = await serviceClient({ kivaroHost });
     await assert.rejects(api.home.me({}), { status: 401, message: 'Please sign in again.' });
     await assert.rejects(api.home.pay({ tenant: 'ISP1' }, '254700000000', 10), { status: 401 });
     assert.deepEqual(
@@ -96,7 +97,7 @@ describe('endpoint tables', () => {
   ];
   test('a plan id is percent-encoded as one path segment', async () => {
     const { calls, kivaroHost } = fakeBridge(() => ({ status: 200, body: '{}' }));
-    const api = await loadApi({ kivaroHost });
+    const api = await serviceClient({ kivaroHost });
     for (const [planId] of planIds) await api.home.upgrade({ token: 't', tenant: 'ISP1' }, planId);
     assert.deepEqual(
       calls.map(({ args }) => args.path),
@@ -105,7 +106,7 @@ describe('endpoint tables', () => {
   });
 
   test('every operation is answered by the demo provider', async (t) => {
-    const api = await loadApi();
+    const api = await serviceClient();
     t.mock.timers.enable({ apis: ['setTimeout'] });
     for (const [name, , call] of OPERATIONS) {
       const answer = await settle(t.mock.timers, call(api, { token: 'demo-token', tenant: 'DEMO' }, 'DEMO')).catch((error) => error);

@@ -1,6 +1,6 @@
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
-import { fakeBridge, loadApi, setOnline, settle } from './service-harness.js';
+import { fakeBridge, serviceClient, setOnline, settle } from './service-harness.js';
 
 const DEFAULT = 'Something went wrong. Please try again.';
 const UNREACHABLE = "We couldn't reach your provider. Check your connection and try again.";
@@ -11,6 +11,7 @@ const json = (value) => JSON.stringify(value);
 
 describe('answers and the envelope', () => {
   // Each answer comes back through the relay for a request that carried the token "tok".
+  /** @type {any[]} */
   const cases = [
     { name: '204 with an empty body', status: 204, body: '', value: null },
     { name: '200 whose body is not JSON', status: 200, body: 'hello', value: null },
@@ -72,7 +73,7 @@ describe('answers and the envelope', () => {
   for (const { name, status, body, value, error } of cases) {
     test(name, async () => {
       const { kivaroHost } = fakeBridge(() => ({ status, body }));
-      const api = await loadApi({ kivaroHost });
+      const api = await serviceClient({ kivaroHost });
       const pending = api.request('GET', '/api/portal/me', { token: 'tok', tenant: 'ISP1' });
       if (!error) {
         assert.deepEqual(await pending, value);
@@ -89,8 +90,8 @@ describe('answers and the envelope', () => {
 
   test('a refusal of a request without a token names no token', async () => {
     const { kivaroHost } = fakeBridge(() => ({ status: 400, body: json({ success: false, message: 'No.' }) }));
-    const api = await loadApi({ kivaroHost });
-    await assert.rejects(api.request('POST', '/api/public/x', { token: '' }), (thrown) => {
+    const api = await serviceClient({ kivaroHost });
+    await assert.rejects(api.request('POST', '/api/public/x', { token: '' }), (/** @type {any} */ thrown) => {
       assert.equal(thrown.status, 400);
       assert.equal('token' in thrown, false);
       return true;
@@ -100,7 +101,7 @@ describe('answers and the envelope', () => {
 
 describe('ApiError', () => {
   test('an empty or absent message becomes the default text', async () => {
-    const { ApiError } = await loadApi();
+    const { ApiError } = await serviceClient();
     assert.equal(new ApiError(500).message, DEFAULT);
     assert.equal(new ApiError(500, '').message, DEFAULT);
     assert.equal(new ApiError(403, 'Forbidden.', 't').message, 'Forbidden.');
@@ -109,6 +110,7 @@ describe('ApiError', () => {
 });
 
 describe('transport failures', () => {
+  /** @type {any[]} */
   const failures = [
     {
       name: 'the relay refuses the path',
@@ -152,7 +154,7 @@ describe('transport failures', () => {
   for (const { name, world, fetch } of failures) {
     for (const onLine of [true, false, undefined]) {
       test(`${name}, online flag ${onLine}`, async (t) => {
-        const api = await loadApi(world());
+        const api = await serviceClient(world());
         if (fetch) t.mock.method(globalThis, 'fetch', fetch);
         if (onLine !== undefined) setOnline(t, onLine);
         await assert.rejects(api.request('POST', '/api/portal/pay', { token: 'tok', tenant: 'ISP1', body: {} }), (thrown) => {
@@ -168,6 +170,7 @@ describe('transport failures', () => {
 });
 
 describe('request headers and body', () => {
+  /** @type {any[]} */
   const cases = [
     { name: 'no options', options: undefined, headers: { Accept: 'application/json' }, body: null },
     { name: 'empty token and tenant', options: { token: '', tenant: '' }, headers: { Accept: 'application/json' }, body: null },
@@ -200,13 +203,13 @@ describe('request headers and body', () => {
   for (const { name, options, headers, body } of cases) {
     test(`through the relay: ${name}`, async () => {
       const { calls, kivaroHost } = fakeBridge(() => ({ status: 200, body: '{}' }));
-      const api = await loadApi({ kivaroHost });
+      const api = await serviceClient({ kivaroHost });
       await api.request('PUT', '/api/portal/dns?x=%20', options);
       assert.deepEqual(calls, [{ command: 'api', args: { method: 'PUT', path: '/api/portal/dns?x=%20', headers, body } }]);
     });
 
     test(`same origin: ${name}`, async (t) => {
-      const api = await loadApi();
+      const api = await serviceClient();
       const fetch = t.mock.method(globalThis, 'fetch', async () => ({ status: 200, text: async () => '{"ok":1}' }));
       assert.deepEqual(await api.request('PUT', '/api/portal/dns', options), { ok: 1 });
       assert.equal(fetch.mock.callCount(), 1);
@@ -222,7 +225,7 @@ describe('request headers and body', () => {
 describe('choice of transport', () => {
   test('the demo tenant never leaves the page', async (t) => {
     const { calls, kivaroHost } = fakeBridge(() => ({ status: 500, body: '' }));
-    const api = await loadApi({ kivaroHost });
+    const api = await serviceClient({ kivaroHost });
     const fetch = t.mock.method(globalThis, 'fetch', async () => ({ status: 500, text: async () => '' }));
     t.mock.timers.enable({ apis: ['setTimeout'] });
     const info = await settle(t.mock.timers, api.request('GET', '/api/public/tenant-info?tenantCode=DEMO', { tenant: 'DEMO' }));
@@ -232,7 +235,7 @@ describe('choice of transport', () => {
   });
 
   test('the demo answers its refusals through the same envelope rules', async (t) => {
-    const api = await loadApi();
+    const api = await serviceClient();
     t.mock.timers.enable({ apis: ['setTimeout'] });
     await assert.rejects(settle(t.mock.timers, api.request('GET', '/api/portal/nothing', { tenant: 'DEMO', token: 'x' })), {
       status: 404,
@@ -242,7 +245,7 @@ describe('choice of transport', () => {
   });
 
   test('the bridge is looked for once, when the module loads', async (t) => {
-    const api = await loadApi();
+    const api = await serviceClient();
     const { calls, kivaroHost } = fakeBridge(() => ({ status: 200, body: '1' }));
     globalThis.kivaroHost = kivaroHost;
     t.after(() => delete globalThis.kivaroHost);
@@ -254,7 +257,7 @@ describe('choice of transport', () => {
 
   test('a bridge present at load keeps serving after it is gone from the global', async (t) => {
     const { calls, kivaroHost } = fakeBridge(() => ({ status: 200, body: '1' }));
-    const api = await loadApi({ kivaroHost });
+    const api = await serviceClient({ kivaroHost });
     const fetch = t.mock.method(globalThis, 'fetch', async () => ({ status: 200, text: async () => '2' }));
     assert.equal(await api.request('GET', '/api/portal/me'), 1);
     assert.equal(calls.length, 1);

@@ -1,6 +1,6 @@
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
-import { loadDemo } from './service-harness.js';
+import { createDemo } from '../../ui/demo.js';
 
 // A zone far from East Africa, so that sample times made from the machine's clock show.
 process.env.TZ = 'America/Los_Angeles';
@@ -18,7 +18,7 @@ const eat = (instant) => new Date(instant + 3 * 3600 * SECOND).toISOString().sli
  */
 async function startDemo(t) {
   t.mock.timers.enable({ apis: ['setTimeout', 'Date'], now: START });
-  const { demoFetch } = await loadDemo();
+  const demoFetch = createDemo();
   const call = async (method, path, body) => {
     const pending = demoFetch(method, path, body, 'any token');
     t.mock.timers.tick(WAIT);
@@ -204,6 +204,8 @@ describe('demo provider', () => {
     );
   });
 
+  /** @type {any[]} */
+
   const vouchers = [
     { code: 'ab1', accepted: false },
     { code: '', accepted: false },
@@ -272,6 +274,8 @@ describe('demo provider', () => {
     assert.deepEqual(await data('GET', '/api/portal/router/speedtest'), { done: false, state: 'Requested' });
     assert.deepEqual(await data('GET', '/api/portal/router/speedtest'), done);
   });
+
+  /** @type {any[]} */
 
   const unknown = [
     ['GET', '/api/portal/unknown'],

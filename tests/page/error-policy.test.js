@@ -2,7 +2,8 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { MemoryStorage, installLocalStorage } from './support/memory-storage.js';
 import { ApiError } from '../../ui/api.js';
-import * as app from '../../ui/app/main.js';
+import * as state from '../../ui/app/state.js';
+import { applyErrorPolicy } from '../../ui/app/frame/errors.js';
 
 const ACME = { code: 'ACME', name: 'Acme Fibre', logoUrl: null, phone: null, email: null, tagline: null };
 const CONFIG = { features: { usage: true } };
@@ -18,7 +19,7 @@ function startWith({ home, wifi }) {
     if (value) storage.setItem(`kiv.${key}`, JSON.stringify(value));
   }
   installLocalStorage(storage);
-  app.loadState();
+  state.loadState();
   return storage;
 }
 
@@ -27,6 +28,7 @@ const SIGN_IN_AGAIN = 'Please sign in again.';
 test('a refused token signs out only the session that carried it', () => {
   const home = { token: 'home-token', username: '0002', fullName: 'Jane' };
   const wifi = { token: 'wifi-token', phone: '0712345789' };
+  /** @type {any[]} */
   const rows = [
     // label, sessions, refused token, keys left, target
     ['hotspot call while both exist', { home, wifi }, 'wifi-token',
@@ -45,18 +47,19 @@ test('a refused token signs out only the session that carried it', () => {
   ];
   for (const [label, sessions, token, keysLeft, target] of rows) {
     const storage = startWith(sessions);
-    const outcome = app.applyErrorPolicy(new ApiError(401, 'Token expired', token));
+    const outcome = applyErrorPolicy(new ApiError(401, 'Token expired', token));
     assert.deepEqual(outcome, { message: SIGN_IN_AGAIN, kind: '', target }, label);
     assert.deepEqual(storage.keys(), keysLeft, label);
-    assert.equal(app.homeSession !== null, keysLeft.includes('kiv.home'), `${label}: home variable`);
-    assert.equal(app.config !== null, keysLeft.includes('kiv.config'), `${label}: config variable`);
-    assert.equal(app.wifiSession !== null, keysLeft.includes('kiv.wifi'), `${label}: Wi-Fi variable`);
-    assert.deepEqual(app.provider, ACME, `${label}: provider stays`);
+    assert.equal(state.homeSession !== null, keysLeft.includes('kiv.home'), `${label}: home variable`);
+    assert.equal(state.config !== null, keysLeft.includes('kiv.config'), `${label}: config variable`);
+    assert.equal(state.wifiSession !== null, keysLeft.includes('kiv.wifi'), `${label}: Wi-Fi variable`);
+    assert.deepEqual(state.provider, ACME, `${label}: provider stays`);
   }
 });
 
 test('any other failure becomes an error toast and clears nothing', () => {
   const home = { token: 'home-token', username: '0002', fullName: 'Jane' };
+  /** @type {any[]} */
   const rows = [
     ['service message', new ApiError(500, 'The platform is down.', 'home-token'), 'The platform is down.'],
     ['403 with the home token', new ApiError(403, 'Not allowed.', 'home-token'), 'Not allowed.'],
@@ -71,7 +74,7 @@ test('any other failure becomes an error toast and clears nothing', () => {
   ];
   for (const [label, failure, message] of rows) {
     const storage = startWith({ home });
-    assert.deepEqual(app.applyErrorPolicy(failure), { message, kind: 'bad' }, label);
+    assert.deepEqual(applyErrorPolicy(failure), { message, kind: 'bad' }, label);
     assert.deepEqual(storage.keys(), ['kiv.config', 'kiv.home', 'kiv.provider'], label);
   }
 });

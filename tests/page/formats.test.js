@@ -1,24 +1,10 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import {
-  h,
-  html,
-  Markup,
-  money,
-  parseDate,
-  fmtDate,
-  fmtDateTime,
-  daysLeft,
-  gb,
-  hoursLeft,
-  localPhone,
-  intlPhone,
-  period,
-  sleep,
-  icon,
-  ICONS,
-  signalText,
-} from '../../ui/app/main.js';
+import { h, html, Markup } from '../../ui/app/lib/markup.js';
+import { money, parseDate, fmtDate, fmtDateTime, daysLeft, gb, hoursLeft, localPhone, intlPhone, period } from '../../ui/app/lib/formats.js';
+import { sleep } from '../../ui/app/lib/polling.js';
+import { icon, ICONS } from '../../ui/app/lib/icons.js';
+import { signalText } from '../../ui/app/lib/signal.js';
 
 const NOW = Date.parse('2025-03-10T12:00:00Z');
 const HOUR = 3_600_000;
@@ -131,7 +117,7 @@ test('parseDate reads platform times as East Africa Time and keeps given zones',
 });
 
 test('fmtDate and fmtDateTime: day, short month and 24-hour time in the device zone', () => {
-  const local = (...parts) => new Date(...parts).toISOString();
+  const local = (/** @type {number[]} */ ...parts) => new Date(.../** @type {[number, number]} */ (parts)).toISOString();
   table([
     ['September is Sept', () => fmtDate(local(2024, 8, 5, 14, 30)), '5 Sept'],
     ['May', () => fmtDate(local(2024, 4, 5, 9, 5)), '5 May'],

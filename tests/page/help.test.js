@@ -7,11 +7,12 @@ import {
   mailAddress,
   statusWord,
   CLICK_TO_CHAT_ORIGIN,
-} from '../../ui/app/main.js';
+} from '../../ui/app/screens/help.js';
 
 const PROVIDER = { phone: '0711 111 111', email: 'care@acme.example' };
 
 test('the portal’s contacts come before the provider’s', () => {
+  /** @type {any[]} */
   const rows = [
     ['no portal config', PROVIDER, null, { phone: '0711 111 111', email: 'care@acme.example' }],
     ['portal phone and e-mail', PROVIDER, { supportPhone: '0700 000 000', supportEmail: 'help@portal.example' },
@@ -26,6 +27,7 @@ test('the portal’s contacts come before the provider’s', () => {
 });
 
 test('contact addresses: dialled without white space, chatted in international form', () => {
+  /** @type {any[]} */
   const rows = [
     ['spaced local number', '0700 000 000', 'tel:0700000000', `${CLICK_TO_CHAT_ORIGIN}/254700000000`],
     ['international with plus', '+254 712 345 789', 'tel:+254712345789', `${CLICK_TO_CHAT_ORIGIN}/254712345789`],
@@ -41,6 +43,7 @@ test('contact addresses: dialled without white space, chatted in international f
 });
 
 test('report statuses read as words, settled ones with the ok tag', () => {
+  /** @type {any[]} */
   const rows = [
     ['OPEN', { word: 'Open', ok: false }],
     ['IN_PROGRESS', { word: 'Being worked on', ok: false }],

@@ -1,16 +1,9 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import {
-  firstName,
-  lineStatus,
-  readAmount,
-  prefillAmount,
-  planTerms,
-  dayBuckets,
-  barHeights,
-  usedPercent,
-  durationText,
-} from '../../ui/app/main.js';
+import { firstName, lineStatus } from '../../ui/app/screens/home.js';
+import { readAmount, prefillAmount } from '../../ui/app/screens/pay.js';
+import { planTerms } from '../../ui/app/screens/plans.js';
+import { dayBuckets, barHeights, usedPercent, durationText } from '../../ui/app/screens/usage.js';
 
 const HOUR = 3_600_000;
 const DAY = 24 * HOUR;
@@ -19,6 +12,7 @@ const NOW = Date.parse('2025-03-10T12:00:00Z');
 const at = (offset) => new Date(NOW + offset).toISOString();
 
 test('the first name comes from the session, else the subscriber record', () => {
+  /** @type {any[]} */
   const rows = [
     ['Jane Mwikali', 'Someone Else', 'Jane'],
     ['', 'Otieno Odhiambo', 'Otieno'],
@@ -35,6 +29,7 @@ test('the status panel: online, days left, expiry and the renewal note', () => {
     subscriptionEnd: offset === null ? undefined : at(offset),
     subscriptionStatus: status,
   });
+  /** @type {any[]} */
   const rows = [
     // label, subscriber, usage, online, pill, due starts with, note starts with
     ['usage failed, ACTIVE', me(80 * HOUR), missing, true, 'Online', 'Paid to', ''],
@@ -56,6 +51,7 @@ test('the status panel: online, days left, expiry and the renewal note', () => {
 });
 
 test('days-left wording on the due line, and when the note shows', () => {
+  /** @type {any[]} */
   const rows = [
     [-10 * HOUR, 'ends today', true],
     [1 * HOUR, '1 day left', true],
@@ -75,6 +71,7 @@ test('days-left wording on the due line, and when the note shows', () => {
 });
 
 test('the amount field is read as whole shillings', () => {
+  /** @type {any[]} */
   const rows = [
     ['2000', 2000],
     ['2,000', 2000],
@@ -101,6 +98,7 @@ test('the amount field is read as whole shillings', () => {
 });
 
 test('the amount field starts at the price rounded to whole shillings', () => {
+  /** @type {any[]} */
   const rows = [
     [1999.6, 2000],
     [2000, 2000],
@@ -112,6 +110,7 @@ test('the amount field starts at the price rounded to whole shillings', () => {
 });
 
 test('a plan reads as price per validity', () => {
+  /** @type {any[]} */
   const rows = [
     [{ price: 3000, currency: 'KES', validityValue: 30, validityUnit: 'DAYS' }, 'KES 3,000 / 30 days'],
     [{ price: 3000, currency: 'KES' }, 'KES 3,000 / 30 days'],
@@ -160,6 +159,7 @@ test('a day on which the clock changes keeps all its hours', () => {
   const saved = process.env.TZ;
   process.env.TZ = 'America/New_York';
   try {
+    /** @type {any[]} */
     const rows = [
       // label, now, connection start, index of the bar it lands on
       ['after a 23-hour day, today begins at midnight', new Date(2025, 2, 10, 15), new Date(2025, 2, 10, 0, 30), 6],
@@ -176,6 +176,7 @@ test('a day on which the clock changes keeps all its hours', () => {
 });
 
 test('bar heights: the busiest day is full, no bar below two percent', () => {
+  /** @type {any[]} */
   const rows = [
     [[0, 0, 0, 0, 0, 0, 0], [2, 2, 2, 2, 2, 2, 2]],
     [[10, 5, 0, 1, 20, 0.2, 20], [50, 25, 2, 5, 100, 2, 100]],
@@ -187,6 +188,7 @@ test('bar heights: the busiest day is full, no bar below two percent', () => {
 
 test('percentage of the cap used', () => {
   const GB = 1e9;
+  /** @type {any[]} */
   const rows = [
     [61.4 * GB, 100 * GB, 61],
     [120 * GB, 100 * GB, 100],
@@ -200,6 +202,7 @@ test('percentage of the cap used', () => {
 });
 
 test('connection durations in whole hours', () => {
+  /** @type {any[]} */
   const rows = [
     [72_000, '20 h'],
     [5_400, '2 h'],

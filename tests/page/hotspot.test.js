@@ -1,17 +1,9 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import {
-  shownBundles,
-  bundleStatus,
-  deviceLine,
-  offerLine,
-  offersOnSale,
-  paymentPending,
-  watchPayment,
-  fmtDate,
-  PAYMENT_CHECKS,
-  PAYMENT_CHECK_MS,
-} from '../../ui/app/main.js';
+import { shownBundles, bundleStatus, deviceLine, offerLine, offersOnSale } from '../../ui/app/screens/hotspot.js';
+import { paymentPending, watchPayment } from '../../ui/app/screens/buy.js';
+import { fmtDate } from '../../ui/app/lib/formats.js';
+import { PAYMENT_CHECKS, PAYMENT_CHECK_MS } from '../../ui/app/lib/payment.js';
 import { ApiError } from '../../ui/api.js';
 
 const NOW = Date.parse('2025-03-10T12:00:00Z');
@@ -19,6 +11,7 @@ const HOUR = 3_600_000;
 const at = (offset) => new Date(NOW + offset).toISOString();
 
 test('bundles are shown in state order, keeping the order received within a state', () => {
+  /** @type {any[]} */
   const rows = [
     ['one of each, shuffled, with an expired one',
       ['NOT_STARTED', 'EXPIRED', 'ACTIVE', 'UP_NEXT', 'PAUSED'],
@@ -39,6 +32,7 @@ test('bundles are shown in state order, keeping the order received within a stat
 
 test('each shown state has its status line and tag', () => {
   const useBy = '2025-04-09T23:59:00';
+  /** @type {any[]} */
   const rows = [
     ['active, 14 hours left', { state: 'ACTIVE', expiresAt: at(14 * HOUR) }, { status: '14 h 0 min left', tag: 'Active' }],
     ['active, 2 days 3 hours left', { state: 'ACTIVE', expiresAt: at(51 * HOUR) }, { status: '2 d 3 h left', tag: 'Active' }],
@@ -55,6 +49,7 @@ test('the device line names the devices, or says how to start', () => {
   const phone = { mac: 'A4:83:E7:11:22:33', label: 'This phone' };
   const unlabelled = { mac: '3C:52:82:5D:10:FE' };
   const start = 'On the hotspot, open the Wi-Fi page and enter this code to connect';
+  /** @type {any[]} */
   const rows = [
     ['one labelled device of two', { maxDevices: 2, devices: [phone] }, '1 of 2 devices: This phone'],
     ['a device without a label goes by its MAC', { maxDevices: 3, devices: [phone, unlabelled] }, '2 of 3 devices: This phone, 3C:52:82:5D:10:FE'],
@@ -69,6 +64,7 @@ test('the device line names the devices, or says how to start', () => {
 });
 
 test('the offer line gives the period and the device limit', () => {
+  /** @type {any[]} */
   const rows = [
     ['one device', { validityValue: 1, validityUnit: 'HOURS', maxDevices: 1 }, '1 hour'],
     ['three devices', { validityValue: 7, validityUnit: 'DAYS', maxDevices: 3 }, '7 days · up to 3 devices'],
@@ -91,6 +87,7 @@ test('trial offers are not on sale; the others keep their order', () => {
 });
 
 test('a payment is still pending on 400, 403 and no status; anything else ends the wait', () => {
+  /** @type {any[]} */
   const rows = [
     [new ApiError(400, 'Not paid yet'), true],
     [new ApiError(403, 'Not yours yet'), true],

@@ -1,6 +1,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { matchProviders, sentToFrom, DIRECTORY_LIMIT } from '../../ui/app/main.js';
+import { matchProviders, DIRECTORY_LIMIT } from '../../ui/app/screens/provider.js';
+import { sentToFrom } from '../../ui/app/screens/signin.js';
 
 const entry = (tenantCode, companyName) => ({ tenantCode, companyName });
 const DIRECTORY = [
@@ -12,6 +13,7 @@ const DIRECTORY = [
 const codes = (entries) => entries.map((found) => found.tenantCode);
 
 test('the directory search matches name or code, ignoring case and surrounding spaces', () => {
+  /** @type {any[]} */
   const rows = [
     ['empty shows all in order', '', ['FIBRENET', 'AIRLINK', 'KSM01', 'NONAME']],
     ['part of a name', 'fibre', ['FIBRENET', 'KSM01']],
@@ -32,6 +34,7 @@ test('at most the first thirty entries are shown, in directory order', () => {
 });
 
 test('a code request answer decides the message and whether the customer is told what to check', () => {
+  /** @type {any[]} */
   const rows = [
     ['home with a masked phone', 'home', { message: 'We sent a code to 07•• ••• 789', maskedPhone: '07•• ••• 789' },
       { who: '0002', message: 'We sent a code to 07•• ••• 789', unsure: false }],
