@@ -1,7 +1,8 @@
 // The service client: request envelope and transport, provider resolution, endpoints.
 import { demoFetch } from './demo.js';
 
-// Settings of the service client.
+// Settings of the service client. The host's relay reaches the same origin: both are
+// set in the CMake project, and a test keeps this copy equal to it.
 export const API_HOST = 'https://api.zarvion.net';
 const PORTAL_PARENT_DOMAINS = ['zarvion.net', 'zarvion.co.ke'];
 

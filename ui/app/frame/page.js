@@ -49,7 +49,8 @@ export function brandRow() {
 }
 
 const PRODUCT = 'Kivaro';
-const VERSION = '0.1.4';
+/** The CMake project's version; a test keeps this copy equal to it. */
+export const VERSION = '0.1.4';
 
 /** The product's name and version, closing the provider and help screens. */
 export function footer() {

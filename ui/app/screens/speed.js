@@ -11,9 +11,9 @@ import { busy } from '../frame/busy.js';
 /** @typedef {import('../frame/navigation.js').View} View */
 /** @typedef {import('../service.js').SpeedTestState} SpeedTestState */
 
-// The speed-test origin is also allowed by the host's content security policy, so
-// the two must change together.
-const SPEED_TEST_ORIGIN = 'https://speed.cloudflare.com';
+// The host's content security policy lets the page connect to this origin; both are
+// set in the CMake project, and a test keeps this copy equal to it.
+export const SPEED_TEST_ORIGIN = 'https://speed.cloudflare.com';
 const SPEED_TEST_BYTES = 25_000_000;
 const ROUTER_POLL_MS = 3000;
 const ROUTER_POLLS = 30;
