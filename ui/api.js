@@ -14,8 +14,7 @@ const UNREACHABLE_MESSAGE = "We couldn't reach your provider. Check your connect
 export const SIGN_IN_AGAIN_MESSAGE = 'Please sign in again.';
 const NOT_AVAILABLE_MESSAGE = 'Not available.';
 const EMPTY_PROVIDER_MESSAGE = "Enter your provider's code or web address.";
-const UNKNOWN_PROVIDER_MESSAGE =
-  "We couldn't find that provider. Check the code or web address on your bill or SMS.";
+const UNKNOWN_PROVIDER_MESSAGE = "We couldn't find that provider. Check the code or web address on your bill or SMS.";
 
 /**
  * @typedef {object} RequestOptions
@@ -55,7 +54,6 @@ const UNKNOWN_PROVIDER_MESSAGE =
  * @property {() => boolean} [online]
  * @property {(method: string, path: string, body?: unknown, token?: string) => Promise<Answer>} [demo]
  */
-
 
 export class ApiError extends Error {
   /**
@@ -108,7 +106,6 @@ function requestHeaders({ body, token, tenant }) {
   return headers;
 }
 
-
 /**
  * @typedef {object} DirectoryEntry
  * @property {string} tenantCode
@@ -139,7 +136,6 @@ function requestHeaders({ body, token, tenant }) {
  * @property {string | null} tagline
  */
 
-
 function unknownProvider() {
   return new ApiError(404, UNKNOWN_PROVIDER_MESSAGE);
 }
@@ -151,7 +147,6 @@ function unknownProvider() {
 function failedWith(error, statuses) {
   return error instanceof ApiError && statuses.includes(error.status);
 }
-
 
 /**
  * A portal address of one label under a parent domain names its provider directly.
@@ -167,7 +162,6 @@ function portalCode(name) {
   }
   return null;
 }
-
 
 /**
  * The logo rule: https addresses as they are, paths on the service API origin, nothing else.
@@ -515,7 +509,6 @@ export function createServiceClient({
     return value;
   }
 
-
   /**
    * @param {string} [q]
    * @returns {Promise<DirectoryEntry[] | null>} null when the platform keeps no directory
@@ -528,7 +521,6 @@ export function createServiceClient({
       throw error;
     }
   }
-
 
   /**
    * @param {string} name lower-case host name
@@ -595,7 +587,6 @@ export function createServiceClient({
     if (tenant.primaryColor != null) provider.color = tenant.primaryColor;
     return provider;
   }
-
 
   /**
    * Home-internet operations. Sign-in calls take the provider code; the rest take the

@@ -23,7 +23,6 @@ const SUBSCRIBER_PHONE = '0712345789';
 const WRONG_CODE_MESSAGE = 'That code is not right. In the demo, use 907513.';
 const CODE_CHARACTERS = '0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ';
 
-
 /**
  * The platform's date-time text: East Africa wall-clock time, to the second, no zone.
  * @param {number} instant milliseconds since the epoch
@@ -106,7 +105,6 @@ const FEATURES = [
   'router',
   'safeBrowsing',
 ];
-
 
 /**
  * @typedef {object} DemoState
@@ -200,7 +198,6 @@ export function createDemo({
     ],
   };
 
-
   function subscriber() {
     const cycleStart = iso(state.paidTo - 30 * DAY);
     return {
@@ -274,7 +271,6 @@ export function createDemo({
     }
     return code;
   }
-
 
   /** @typedef {(body: Record<string, any>) => Answer} Route */
 
@@ -361,10 +357,13 @@ export function createDemo({
       },
     ],
     // A plan change is acknowledged but never applied: the subscriber stays on the first plan.
-    ...HOME_PLANS.map((plan) => /** @type {[string, Route]} */ ([
-      `POST /api/portal/upgrade/${plan.id}`,
-      () => ok({ planName: plan.planName, coaSent: true }),
-    ])),
+    ...HOME_PLANS.map(
+      (plan) =>
+        /** @type {[string, Route]} */ ([
+          `POST /api/portal/upgrade/${plan.id}`,
+          () => ok({ planName: plan.planName, coaSent: true }),
+        ]),
+    ),
     [
       'POST /api/portal/redial',
       () => {
@@ -500,9 +499,7 @@ export function createDemo({
       'GET /api/hotspot-account/purchases',
       () =>
         ok({
-          content: [
-            { purchasedAt: iso(clock - 10 * HOUR), planName: 'Daily 1 GB', amount: 30, receipt: 'TJM2PL90XC' },
-          ],
+          content: [{ purchasedAt: iso(clock - 10 * HOUR), planName: 'Daily 1 GB', amount: 30, receipt: 'TJM2PL90XC' }],
         }),
     ],
     [

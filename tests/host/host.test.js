@@ -269,7 +269,10 @@ describe('kivaro in a real window', () => {
     await session.execute("location.href = 'https://fibrenet.zarvion.net/elsewhere'");
     await sleep(700);
     // A new window asked for by a real click on a form, which the link-click script leaves alone.
-    for (const [id, action] of [['outside', 'https://wa.me/254700000005'], ['foreign', foreignAddress]]) {
+    for (const [id, action] of [
+      ['outside', 'https://wa.me/254700000005'],
+      ['foreign', foreignAddress],
+    ]) {
       await session.execute(
         `const form = document.createElement('form');
          form.action = arguments[1]; form.target = '_blank'; form.method = 'get';

@@ -210,7 +210,11 @@ describe('providerInfo', () => {
     { name: '500', answer: { status: 500, body: '' }, error: { status: 404, message: NOT_FOUND } },
     { name: 'an empty success', answer: { status: 200, body: '' }, error: { status: 404, message: NOT_FOUND } },
     { name: 'data null', answer: envelope(null), error: { status: 404, message: NOT_FOUND } },
-    { name: 'no tenant code', answer: envelope({ companyName: 'Nameless' }), error: { status: 404, message: NOT_FOUND } },
+    {
+      name: 'no tenant code',
+      answer: envelope({ companyName: 'Nameless' }),
+      error: { status: 404, message: NOT_FOUND },
+    },
     {
       name: '502',
       answer: { status: 502, body: JSON.stringify({ message: 'Bad gateway.' }) },

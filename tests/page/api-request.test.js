@@ -19,7 +19,12 @@ describe('answers and the envelope', () => {
     { name: 'a bare text', status: 200, body: '"ISP1"', value: 'ISP1' },
     { name: 'a bare number', status: 200, body: '42', value: 42 },
     { name: 'an array', status: 200, body: '[1,{"a":2}]', value: [1, { a: 2 }] },
-    { name: 'envelope with data', status: 200, body: json({ success: true, message: 'OK', data: { a: 1 } }), value: { a: 1 } },
+    {
+      name: 'envelope with data',
+      status: 200,
+      body: json({ success: true, message: 'OK', data: { a: 1 } }),
+      value: { a: 1 },
+    },
     { name: 'envelope with data null', status: 200, body: json({ success: true, data: null }), value: null },
     {
       name: 'success and message without data',
@@ -47,7 +52,12 @@ describe('answers and the envelope', () => {
       body: json({ success: false, message: 'Token expired' }),
       error: { status: 401, message: 'Please sign in again.', token: 'tok' },
     },
-    { name: '404 without a message', status: 404, body: '', error: { status: 404, message: 'Not available.', token: 'tok' } },
+    {
+      name: '404 without a message',
+      status: 404,
+      body: '',
+      error: { status: 404, message: 'Not available.', token: 'tok' },
+    },
     {
       name: '404 with a message',
       status: 404,
@@ -66,7 +76,12 @@ describe('answers and the envelope', () => {
       body: json({ message: { code: 7 } }),
       error: { status: 400, message: DEFAULT, token: 'tok' },
     },
-    { name: '300, the first status past success', status: 300, body: '', error: { status: 300, message: DEFAULT, token: 'tok' } },
+    {
+      name: '300, the first status past success',
+      status: 300,
+      body: '',
+      error: { status: 300, message: DEFAULT, token: 'tok' },
+    },
     { name: '199', status: 199, body: json({ data: 1 }), error: { status: 199, message: DEFAULT, token: 'tok' } },
   ];
 
@@ -157,13 +172,16 @@ describe('transport failures', () => {
         const api = await serviceClient(world());
         if (fetch) t.mock.method(globalThis, 'fetch', fetch);
         if (onLine !== undefined) setOnline(t, onLine);
-        await assert.rejects(api.request('POST', '/api/portal/pay', { token: 'tok', tenant: 'ISP1', body: {} }), (thrown) => {
-          assert.ok(thrown instanceof api.ApiError);
-          assert.equal(thrown.status, 0);
-          assert.equal(thrown.message, onLine === false ? OFFLINE : UNREACHABLE);
-          assert.equal('token' in thrown, false);
-          return true;
-        });
+        await assert.rejects(
+          api.request('POST', '/api/portal/pay', { token: 'tok', tenant: 'ISP1', body: {} }),
+          (thrown) => {
+            assert.ok(thrown instanceof api.ApiError);
+            assert.equal(thrown.status, 0);
+            assert.equal(thrown.message, onLine === false ? OFFLINE : UNREACHABLE);
+            assert.equal('token' in thrown, false);
+            return true;
+          },
+        );
       });
     }
   }
@@ -173,7 +191,12 @@ describe('request headers and body', () => {
   /** @type {any[]} */
   const cases = [
     { name: 'no options', options: undefined, headers: { Accept: 'application/json' }, body: null },
-    { name: 'empty token and tenant', options: { token: '', tenant: '' }, headers: { Accept: 'application/json' }, body: null },
+    {
+      name: 'empty token and tenant',
+      options: { token: '', tenant: '' },
+      headers: { Accept: 'application/json' },
+      body: null,
+    },
     {
       name: 'every option',
       options: { token: 'tok', tenant: 'ISP1', body: { phone: '254712345789', amount: 2000 } },
@@ -191,7 +214,12 @@ describe('request headers and body', () => {
       headers: { Accept: 'application/json', 'Content-Type': 'application/json' },
       body: 'null',
     },
-    { name: 'a false body is present', options: { body: false }, headers: { Accept: 'application/json', 'Content-Type': 'application/json' }, body: 'false' },
+    {
+      name: 'a false body is present',
+      options: { body: false },
+      headers: { Accept: 'application/json', 'Content-Type': 'application/json' },
+      body: 'false',
+    },
     {
       name: 'a lower-case demo tenant is an ordinary tenant',
       options: { tenant: 'demo' },
@@ -205,7 +233,9 @@ describe('request headers and body', () => {
       const { calls, kivaroHost } = fakeBridge(() => ({ status: 200, body: '{}' }));
       const api = await serviceClient({ kivaroHost });
       await api.request('PUT', '/api/portal/dns?x=%20', options);
-      assert.deepEqual(calls, [{ command: 'api', args: { method: 'PUT', path: '/api/portal/dns?x=%20', headers, body } }]);
+      assert.deepEqual(calls, [
+        { command: 'api', args: { method: 'PUT', path: '/api/portal/dns?x=%20', headers, body } },
+      ]);
     });
 
     test(`same origin: ${name}`, async (t) => {
@@ -228,7 +258,10 @@ describe('choice of transport', () => {
     const api = await serviceClient({ kivaroHost });
     const fetch = t.mock.method(globalThis, 'fetch', async () => ({ status: 500, text: async () => '' }));
     t.mock.timers.enable({ apis: ['setTimeout'] });
-    const info = await settle(t.mock.timers, api.request('GET', '/api/public/tenant-info?tenantCode=DEMO', { tenant: 'DEMO' }));
+    const info = await settle(
+      t.mock.timers,
+      api.request('GET', '/api/public/tenant-info?tenantCode=DEMO', { tenant: 'DEMO' }),
+    );
     assert.equal(info.tenantCode, 'DEMO');
     assert.equal(calls.length, 0);
     assert.equal(fetch.mock.callCount(), 0);
@@ -237,11 +270,14 @@ describe('choice of transport', () => {
   test('the demo answers its refusals through the same envelope rules', async (t) => {
     const api = await serviceClient();
     t.mock.timers.enable({ apis: ['setTimeout'] });
-    await assert.rejects(settle(t.mock.timers, api.request('GET', '/api/portal/nothing', { tenant: 'DEMO', token: 'x' })), {
-      status: 404,
-      message: 'Not available in the demo.',
-      token: 'x',
-    });
+    await assert.rejects(
+      settle(t.mock.timers, api.request('GET', '/api/portal/nothing', { tenant: 'DEMO', token: 'x' })),
+      {
+        status: 404,
+        message: 'Not available in the demo.',
+        token: 'x',
+      },
+    );
   });
 
   test('the bridge is looked for once, when the module loads', async (t) => {

@@ -8,7 +8,9 @@ test('the bundle imports nothing but the service client beside it', async () => 
     imports.map(({ path, kind, external }) => ({ path, kind, external })),
     [{ path: './api.js', kind: 'import-statement', external: true }],
   );
-  const specifiers = [...text.matchAll(/^\s*(?:import|export)\b[^'"]*?\bfrom\s*["']([^"']+)["']/gm)].map((match) => match[1]);
+  const specifiers = [...text.matchAll(/^\s*(?:import|export)\b[^'"]*?\bfrom\s*["']([^"']+)["']/gm)].map(
+    (match) => match[1],
+  );
   assert.deepEqual(specifiers, ['./api.js']);
   assert.doesNotMatch(text, /\bimport\s*\(/, 'no module is loaded later');
 });

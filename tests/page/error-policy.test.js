@@ -31,18 +31,42 @@ test('a refused token signs out only the session that carried it', () => {
   /** @type {any[]} */
   const rows = [
     // label, sessions, refused token, keys left, target
-    ['hotspot call while both exist', { home, wifi }, 'wifi-token',
-      ['kiv.config', 'kiv.home', 'kiv.provider'], '#/signin?mode=hotspot'],
-    ['home call while both exist', { home, wifi }, 'home-token',
-      ['kiv.provider', 'kiv.wifi'], '#/signin?mode=home'],
-    ['a call made while signed out', { home, wifi }, undefined,
-      ['kiv.config', 'kiv.home', 'kiv.provider', 'kiv.wifi'], '#/signin?mode=home'],
-    ['a token of a session already replaced', { home, wifi }, 'older-token',
-      ['kiv.config', 'kiv.home', 'kiv.provider', 'kiv.wifi'], '#/signin?mode=home'],
-    ['both sessions holding the same token: Wi-Fi first', { home, wifi: { ...wifi, token: 'home-token' } }, 'home-token',
-      ['kiv.config', 'kiv.home', 'kiv.provider'], '#/signin?mode=hotspot'],
-    ['no token against sessions stored without one', { home: { username: 'x' }, wifi: { phone: 'y' } }, undefined,
-      ['kiv.config', 'kiv.home', 'kiv.provider', 'kiv.wifi'], '#/signin?mode=home'],
+    [
+      'hotspot call while both exist',
+      { home, wifi },
+      'wifi-token',
+      ['kiv.config', 'kiv.home', 'kiv.provider'],
+      '#/signin?mode=hotspot',
+    ],
+    ['home call while both exist', { home, wifi }, 'home-token', ['kiv.provider', 'kiv.wifi'], '#/signin?mode=home'],
+    [
+      'a call made while signed out',
+      { home, wifi },
+      undefined,
+      ['kiv.config', 'kiv.home', 'kiv.provider', 'kiv.wifi'],
+      '#/signin?mode=home',
+    ],
+    [
+      'a token of a session already replaced',
+      { home, wifi },
+      'older-token',
+      ['kiv.config', 'kiv.home', 'kiv.provider', 'kiv.wifi'],
+      '#/signin?mode=home',
+    ],
+    [
+      'both sessions holding the same token: Wi-Fi first',
+      { home, wifi: { ...wifi, token: 'home-token' } },
+      'home-token',
+      ['kiv.config', 'kiv.home', 'kiv.provider'],
+      '#/signin?mode=hotspot',
+    ],
+    [
+      'no token against sessions stored without one',
+      { home: { username: 'x' }, wifi: { phone: 'y' } },
+      undefined,
+      ['kiv.config', 'kiv.home', 'kiv.provider', 'kiv.wifi'],
+      '#/signin?mode=home',
+    ],
     ['home token with no sessions at all', {}, 'home-token', ['kiv.provider'], '#/signin?mode=home'],
   ];
   for (const [label, sessions, token, keysLeft, target] of rows) {
@@ -63,14 +87,21 @@ test('any other failure becomes an error toast and clears nothing', () => {
   const rows = [
     ['service message', new ApiError(500, 'The platform is down.', 'home-token'), 'The platform is down.'],
     ['403 with the home token', new ApiError(403, 'Not allowed.', 'home-token'), 'Not allowed.'],
-    ['transport failure', new ApiError(0, "We couldn't reach your provider. Check your connection and try again."),
-      "We couldn't reach your provider. Check your connection and try again."],
+    [
+      'transport failure',
+      new ApiError(0, "We couldn't reach your provider. Check your connection and try again."),
+      "We couldn't reach your provider. Check your connection and try again.",
+    ],
     ['plain error', new Error('Enter the amount.'), 'Enter the amount.'],
     ['error without a message', new Error(''), 'Something went wrong. Please try again.'],
     ['a thrown text', 'oops', 'Something went wrong. Please try again.'],
     ['nothing', undefined, 'Something went wrong. Please try again.'],
     ['a message that is not text', { message: 42 }, 'Something went wrong. Please try again.'],
-    ['a 401 that is not a service error', Object.assign(new Error('Unauthorised'), { status: 401, token: 'home-token' }), 'Unauthorised'],
+    [
+      'a 401 that is not a service error',
+      Object.assign(new Error('Unauthorised'), { status: 401, token: 'home-token' }),
+      'Unauthorised',
+    ],
   ];
   for (const [label, failure, message] of rows) {
     const storage = startWith({ home });

@@ -15,15 +15,29 @@ test('the portal’s contacts come before the provider’s', () => {
   /** @type {any[]} */
   const rows = [
     ['no portal config', PROVIDER, null, { phone: '0711 111 111', email: 'care@acme.example' }],
-    ['portal phone and e-mail', PROVIDER, { supportPhone: '0700 000 000', supportEmail: 'help@portal.example' },
-      { phone: '0700 000 000', email: 'help@portal.example' }],
-    ['empty portal phone, no portal e-mail', PROVIDER, { supportPhone: '' }, { phone: '0711 111 111', email: 'care@acme.example' }],
-    ['portal phone only, provider without contacts', { phone: null, email: null }, { supportPhone: '0700 000 000' },
-      { phone: '0700 000 000', email: '' }],
+    [
+      'portal phone and e-mail',
+      PROVIDER,
+      { supportPhone: '0700 000 000', supportEmail: 'help@portal.example' },
+      { phone: '0700 000 000', email: 'help@portal.example' },
+    ],
+    [
+      'empty portal phone, no portal e-mail',
+      PROVIDER,
+      { supportPhone: '' },
+      { phone: '0711 111 111', email: 'care@acme.example' },
+    ],
+    [
+      'portal phone only, provider without contacts',
+      { phone: null, email: null },
+      { supportPhone: '0700 000 000' },
+      { phone: '0700 000 000', email: '' },
+    ],
     ['nobody has any', { phone: null, email: null }, {}, { phone: '', email: '' }],
     ['no provider', null, null, { phone: '', email: '' }],
   ];
-  for (const [label, provider, config, expected] of rows) assert.deepEqual(supportContacts(provider, config), expected, label);
+  for (const [label, provider, config, expected] of rows)
+    assert.deepEqual(supportContacts(provider, config), expected, label);
 });
 
 test('contact addresses: dialled without white space, chatted in international form', () => {

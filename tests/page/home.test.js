@@ -36,8 +36,24 @@ test('the status panel: online, days left, expiry and the renewal note', () => {
     ['usage failed, other status', me(80 * HOUR, 'SUSPENDED'), missing, false, 'Offline', 'Paid to', ''],
     ['usage says offline while ACTIVE', me(80 * HOUR), arrived(false), false, 'Offline', 'Paid to', ''],
     ['usage without the flag', me(80 * HOUR), arrived(undefined), false, 'Offline', 'Paid to', ''],
-    ['online two days past', me(-48 * HOUR), arrived(true), true, 'Online', 'Ended', 'Your internet is off until you renew.'],
-    ['offline two days past', me(-48 * HOUR), arrived(false), false, 'Expired', 'Ended', 'Your internet is off until you renew.'],
+    [
+      'online two days past',
+      me(-48 * HOUR),
+      arrived(true),
+      true,
+      'Online',
+      'Ended',
+      'Your internet is off until you renew.',
+    ],
+    [
+      'offline two days past',
+      me(-48 * HOUR),
+      arrived(false),
+      false,
+      'Expired',
+      'Ended',
+      'Your internet is off until you renew.',
+    ],
     ['ten hours ago is not expired', me(-10 * HOUR), arrived(false), false, 'Offline', 'Paid to', 'Renew before'],
     ['no paid-to date', me(null), arrived(false), false, 'Offline', '', ''],
   ];
@@ -150,9 +166,15 @@ test('connections fall on the local day they started', () => {
     [3 * GB, 0, 0, 0, 0, 2.5 * GB, 3 * GB],
   );
   // A zone-less platform time is East Africa Time.
-  const eastAfrica = dayBuckets([{ start: '2025-03-10T02:00:00', bytesIn: 5 }], Date.parse('2025-03-10T12:00:00+03:00'));
+  const eastAfrica = dayBuckets(
+    [{ start: '2025-03-10T02:00:00', bytesIn: 5 }],
+    Date.parse('2025-03-10T12:00:00+03:00'),
+  );
   const startedAt = Date.parse('2025-03-09T23:00:00Z');
-  assert.equal(eastAfrica.find((bucket) => bucket.bytes === 5)?.start, new Date(new Date(startedAt).setHours(0, 0, 0, 0)).getTime());
+  assert.equal(
+    eastAfrica.find((bucket) => bucket.bytes === 5)?.start,
+    new Date(new Date(startedAt).setHours(0, 0, 0, 0)).getTime(),
+  );
 });
 
 test('a day on which the clock changes keeps all its hours', () => {
@@ -166,8 +188,14 @@ test('a day on which the clock changes keeps all its hours', () => {
       ['the last hour of a 25-hour day', new Date(2025, 10, 3, 10), new Date(2025, 10, 2, 23, 30), 5],
     ];
     for (const [label, now, start, index] of rows) {
-      const bytes = dayBuckets([{ start: start.toISOString(), bytesIn: 7 }], now.getTime()).map((bucket) => bucket.bytes);
-      assert.deepEqual(bytes, bytes.map((_, at) => (at === index ? 7 : 0)), label);
+      const bytes = dayBuckets([{ start: start.toISOString(), bytesIn: 7 }], now.getTime()).map(
+        (bucket) => bucket.bytes,
+      );
+      assert.deepEqual(
+        bytes,
+        bytes.map((_, at) => (at === index ? 7 : 0)),
+        label,
+      );
     }
   } finally {
     if (saved === undefined) delete process.env.TZ;
@@ -178,10 +206,22 @@ test('a day on which the clock changes keeps all its hours', () => {
 test('bar heights: the busiest day is full, no bar below two percent', () => {
   /** @type {any[]} */
   const rows = [
-    [[0, 0, 0, 0, 0, 0, 0], [2, 2, 2, 2, 2, 2, 2]],
-    [[10, 5, 0, 1, 20, 0.2, 20], [50, 25, 2, 5, 100, 2, 100]],
-    [[3, 0, 0, 0, 0, 0, 1], [100, 2, 2, 2, 2, 2, 33]],
-    [[200, 1, 0, 0, 0, 0, 0], [100, 2, 2, 2, 2, 2, 2]],
+    [
+      [0, 0, 0, 0, 0, 0, 0],
+      [2, 2, 2, 2, 2, 2, 2],
+    ],
+    [
+      [10, 5, 0, 1, 20, 0.2, 20],
+      [50, 25, 2, 5, 100, 2, 100],
+    ],
+    [
+      [3, 0, 0, 0, 0, 0, 1],
+      [100, 2, 2, 2, 2, 2, 33],
+    ],
+    [
+      [200, 1, 0, 0, 0, 0, 0],
+      [100, 2, 2, 2, 2, 2, 2],
+    ],
   ];
   for (const [totals, expected] of rows) assert.deepEqual(barHeights(totals), expected, String(totals));
 });
@@ -198,7 +238,8 @@ test('percentage of the cap used', () => {
     [61.4 * GB, 0, null],
     [61.4 * GB, undefined, null],
   ];
-  for (const [used, allowed, expected] of rows) assert.equal(usedPercent(used, allowed), expected, `${used} of ${allowed}`);
+  for (const [used, allowed, expected] of rows)
+    assert.equal(usedPercent(used, allowed), expected, `${used} of ${allowed}`);
 });
 
 test('connection durations in whole hours', () => {

@@ -13,10 +13,16 @@ const at = (offset) => new Date(NOW + offset).toISOString();
 test('bundles are shown in state order, keeping the order received within a state', () => {
   /** @type {any[]} */
   const rows = [
-    ['one of each, shuffled, with an expired one',
+    [
+      'one of each, shuffled, with an expired one',
       ['NOT_STARTED', 'EXPIRED', 'ACTIVE', 'UP_NEXT', 'PAUSED'],
-      ['ACTIVE', 'PAUSED', 'UP_NEXT', 'NOT_STARTED']],
-    ['several of a state', ['NOT_STARTED:a', 'ACTIVE:b', 'NOT_STARTED:c', 'ACTIVE:d'], ['ACTIVE:b', 'ACTIVE:d', 'NOT_STARTED:a', 'NOT_STARTED:c']],
+      ['ACTIVE', 'PAUSED', 'UP_NEXT', 'NOT_STARTED'],
+    ],
+    [
+      'several of a state',
+      ['NOT_STARTED:a', 'ACTIVE:b', 'NOT_STARTED:c', 'ACTIVE:d'],
+      ['ACTIVE:b', 'ACTIVE:d', 'NOT_STARTED:a', 'NOT_STARTED:c'],
+    ],
     ['only states outside the table', ['EXPIRED', 'USED_UP', 'active'], []],
     ['none', [], []],
   ];
@@ -25,7 +31,9 @@ test('bundles are shown in state order, keeping the order received within a stat
       const [state, id = state] = entry.split(':');
       return { id, state, planName: id, code: 'C', maxDevices: 1, devices: [] };
     });
-    const shown = shownBundles(bundles).map((bundle) => (bundle.id === bundle.state ? bundle.state : `${bundle.state}:${bundle.id}`));
+    const shown = shownBundles(bundles).map((bundle) =>
+      bundle.id === bundle.state ? bundle.state : `${bundle.state}:${bundle.id}`,
+    );
     assert.deepEqual(shown, expected, label);
   }
 });
@@ -34,13 +42,25 @@ test('each shown state has its status line and tag', () => {
   const useBy = '2025-04-09T23:59:00';
   /** @type {any[]} */
   const rows = [
-    ['active, 14 hours left', { state: 'ACTIVE', expiresAt: at(14 * HOUR) }, { status: '14 h 0 min left', tag: 'Active' }],
-    ['active, 2 days 3 hours left', { state: 'ACTIVE', expiresAt: at(51 * HOUR) }, { status: '2 d 3 h left', tag: 'Active' }],
+    [
+      'active, 14 hours left',
+      { state: 'ACTIVE', expiresAt: at(14 * HOUR) },
+      { status: '14 h 0 min left', tag: 'Active' },
+    ],
+    [
+      'active, 2 days 3 hours left',
+      { state: 'ACTIVE', expiresAt: at(51 * HOUR) },
+      { status: '2 d 3 h left', tag: 'Active' },
+    ],
     ['active, already past', { state: 'ACTIVE', expiresAt: at(-HOUR) }, { status: '0 min left', tag: 'Active' }],
     ['paused', { state: 'PAUSED', expiresAt: at(HOUR) }, { status: 'Paused', tag: 'Paused' }],
     ['up next', { state: 'UP_NEXT' }, { status: 'Starts when the current one ends', tag: 'Next' }],
     ['not started, no use-by date', { state: 'NOT_STARTED' }, { status: 'Not started', tag: 'Ready' }],
-    ['not started, with a use-by date', { state: 'NOT_STARTED', useBy }, { status: `Not started · use by ${fmtDate(useBy)}`, tag: 'Ready' }],
+    [
+      'not started, with a use-by date',
+      { state: 'NOT_STARTED', useBy },
+      { status: `Not started · use by ${fmtDate(useBy)}`, tag: 'Ready' },
+    ],
   ];
   for (const [label, bundle, expected] of rows) assert.deepEqual(bundleStatus(bundle, NOW), expected, label);
 });
@@ -52,10 +72,22 @@ test('the device line names the devices, or says how to start', () => {
   /** @type {any[]} */
   const rows = [
     ['one labelled device of two', { maxDevices: 2, devices: [phone] }, '1 of 2 devices: This phone'],
-    ['a device without a label goes by its MAC', { maxDevices: 3, devices: [phone, unlabelled] }, '2 of 3 devices: This phone, 3C:52:82:5D:10:FE'],
-    ['an empty label counts as none', { maxDevices: 2, devices: [{ ...unlabelled, label: '' }] }, '1 of 2 devices: 3C:52:82:5D:10:FE'],
+    [
+      'a device without a label goes by its MAC',
+      { maxDevices: 3, devices: [phone, unlabelled] },
+      '2 of 3 devices: This phone, 3C:52:82:5D:10:FE',
+    ],
+    [
+      'an empty label counts as none',
+      { maxDevices: 2, devices: [{ ...unlabelled, label: '' }] },
+      '1 of 2 devices: 3C:52:82:5D:10:FE',
+    ],
     ['devices without maxDevices', { devices: [phone] }, '1 of 1 devices: This phone'],
-    ['devices with maxDevices 0', { maxDevices: 0, devices: [phone, unlabelled] }, '2 of 1 devices: This phone, 3C:52:82:5D:10:FE'],
+    [
+      'devices with maxDevices 0',
+      { maxDevices: 0, devices: [phone, unlabelled] },
+      '2 of 1 devices: This phone, 3C:52:82:5D:10:FE',
+    ],
     ['no device, one allowed', { maxDevices: 1, devices: [] }, `${start}.`],
     ['no device, three allowed', { maxDevices: 3, devices: [] }, `${start} (up to 3 devices).`],
     ['no device list at all', { maxDevices: 2 }, `${start} (up to 2 devices).`],
@@ -76,12 +108,11 @@ test('the offer line gives the period and the device limit', () => {
 });
 
 test('trial offers are not on sale; the others keep their order', () => {
-  const catalogue = [
-    { id: 'a', isTrial: false },
-    { id: 'trial', isTrial: true },
-    { id: 'b' },
-  ];
-  assert.deepEqual(offersOnSale(catalogue).map((offer) => offer.id), ['a', 'b']);
+  const catalogue = [{ id: 'a', isTrial: false }, { id: 'trial', isTrial: true }, { id: 'b' }];
+  assert.deepEqual(
+    offersOnSale(catalogue).map((offer) => offer.id),
+    ['a', 'b'],
+  );
   assert.deepEqual(offersOnSale(null), []);
   assert.deepEqual(offersOnSale({ content: [] }), []);
 });

@@ -23,7 +23,8 @@ test('the directory search matches name or code, ignoring case and surrounding s
     ['an entry without a name is found by its code', 'nonam', ['NONAME']],
     ['nothing matches', 'zzz', []],
   ];
-  for (const [label, search, expected] of rows) assert.deepEqual(codes(matchProviders(DIRECTORY, search)), expected, label);
+  for (const [label, search, expected] of rows)
+    assert.deepEqual(codes(matchProviders(DIRECTORY, search)), expected, label);
 });
 
 test('at most the first thirty entries are shown, in directory order', () => {
@@ -36,14 +37,27 @@ test('at most the first thirty entries are shown, in directory order', () => {
 test('a code request answer decides the message and whether the customer is told what to check', () => {
   /** @type {any[]} */
   const rows = [
-    ['home with a masked phone', 'home', { message: 'We sent a code to 07•• ••• 789', maskedPhone: '07•• ••• 789' },
-      { who: '0002', message: 'We sent a code to 07•• ••• 789', unsure: false }],
-    ['home without a masked phone', 'home', { message: 'If that account exists we sent a code.' },
-      { who: '0002', message: 'If that account exists we sent a code.', unsure: true }],
-    ['home answer without a message', 'home', { maskedPhone: '07•• ••• 789' },
-      { who: '0002', message: 'We sent you a code.', unsure: false }],
+    [
+      'home with a masked phone',
+      'home',
+      { message: 'We sent a code to 07•• ••• 789', maskedPhone: '07•• ••• 789' },
+      { who: '0002', message: 'We sent a code to 07•• ••• 789', unsure: false },
+    ],
+    [
+      'home without a masked phone',
+      'home',
+      { message: 'If that account exists we sent a code.' },
+      { who: '0002', message: 'If that account exists we sent a code.', unsure: true },
+    ],
+    [
+      'home answer without a message',
+      'home',
+      { maskedPhone: '07•• ••• 789' },
+      { who: '0002', message: 'We sent you a code.', unsure: false },
+    ],
     ['home answer with nothing at all', 'home', null, { who: '0002', message: 'We sent you a code.', unsure: true }],
     ['hotspot never unsure', 'hotspot', { message: 'Sent.' }, { who: '0002', message: 'Sent.', unsure: false }],
   ];
-  for (const [label, mode, answer, expected] of rows) assert.deepEqual(sentToFrom(mode, '0002', answer), expected, label);
+  for (const [label, mode, answer, expected] of rows)
+    assert.deepEqual(sentToFrom(mode, '0002', answer), expected, label);
 });

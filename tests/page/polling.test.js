@@ -34,7 +34,11 @@ test('the poll stops at its limit', async () => {
 });
 
 test('the poll stops when the customer leaves: no check runs after a wait off screen', async () => {
-  assert.deepEqual(await run([false, false, true], { shownFor: 2 }), { outcome: 'left', waits: [1000, 1000, 1000], checks: 2 });
+  assert.deepEqual(await run([false, false, true], { shownFor: 2 }), {
+    outcome: 'left',
+    waits: [1000, 1000, 1000],
+    checks: 2,
+  });
 });
 
 test('an answer that arrives after the customer left counts for nothing', async () => {
@@ -46,7 +50,13 @@ test('an answer that arrives after the customer left counts for nothing', async 
 test('a check that fails ends the poll with its failure', async () => {
   const failure = new Error('refused');
   await assert.rejects(
-    poll({ interval: 1, times: 3, shown: () => true, wait: async () => {}, check: async () => Promise.reject(failure) }),
+    poll({
+      interval: 1,
+      times: 3,
+      shown: () => true,
+      wait: async () => {},
+      check: async () => Promise.reject(failure),
+    }),
     failure,
   );
 });

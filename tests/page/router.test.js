@@ -85,22 +85,41 @@ test('devices connected now come first, each group as people sort names, unnamed
     [
       'the usual household',
       [device('Desktop', false), device('Living room TV'), device(null), device('HP laptop')],
-      [[null, true], ['HP laptop', true], ['Living room TV', true], ['Desktop', false]],
+      [
+        [null, true],
+        ['HP laptop', true],
+        ['Living room TV', true],
+        ['Desktop', false],
+      ],
     ],
     [
       'case and accents do not split the alphabet',
       [device('zebra'), device('Émile'), device('Bob'), device('alice')],
-      [['alice', true], ['Bob', true], ['Émile', true], ['zebra', true]],
+      [
+        ['alice', true],
+        ['Bob', true],
+        ['Émile', true],
+        ['zebra', true],
+      ],
     ],
     [
       'digits before letters, unnamed before digits',
       [device('TV'), device('2nd phone'), device(''), device(undefined)],
-      [['', true], [undefined, true], ['2nd phone', true], ['TV', true]],
+      [
+        ['', true],
+        [undefined, true],
+        ['2nd phone', true],
+        ['TV', true],
+      ],
     ],
     [
       'unnamed devices lead the offline group too',
       [device('Printer', false), device(null, false), device('Phone')],
-      [['Phone', true], [null, false], ['Printer', false]],
+      [
+        ['Phone', true],
+        [null, false],
+        ['Printer', false],
+      ],
     ],
   ];
   for (const [label, devices, expected] of cases) assert.deepEqual(names(devices), expected, label);
@@ -109,7 +128,10 @@ test('devices connected now come first, each group as people sort names, unnamed
 test('ordering devices leaves the answer as it came', () => {
   const devices = [device('b'), device('a')];
   orderDevices(devices);
-  assert.deepEqual(devices.map((entry) => entry.name), ['b', 'a']);
+  assert.deepEqual(
+    devices.map((entry) => entry.name),
+    ['b', 'a'],
+  );
 });
 
 test('the verdict compares a speed with 0.8 and 0.5 of the plan speed', () => {
@@ -150,7 +172,8 @@ test('a finished router test reports mbps, else downloadMbps, and fails on an er
     [{ done: true, mbps: 'fast' }, null],
     [{ done: true, mbps: Infinity }, null],
   ];
-  for (const [state, speed] of cases) assert.equal(routerTestSpeed(/** @type {any} */ (state)), speed, JSON.stringify(state));
+  for (const [state, speed] of cases)
+    assert.equal(routerTestSpeed(/** @type {any} */ (state)), speed, JSON.stringify(state));
 });
 
 test('download speed is bits per second over a million', () => {

@@ -10,8 +10,21 @@ const state = (parts) => ({ provider: null, homeSession: null, wifiSession: null
 
 test('every screen has a view', () => {
   assert.deepEqual(Object.keys(views).sort(), [
-    'buy', 'clients', 'dns', 'help', 'home', 'hotspot', 'pay', 'plans', 'provider',
-    'router', 'router-wifi', 'signin', 'speed', 'ticket', 'usage',
+    'buy',
+    'clients',
+    'dns',
+    'help',
+    'home',
+    'hotspot',
+    'pay',
+    'plans',
+    'provider',
+    'router',
+    'router-wifi',
+    'signin',
+    'speed',
+    'ticket',
+    'usage',
   ]);
 });
 

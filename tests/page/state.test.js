@@ -4,7 +4,15 @@ import { MemoryStorage, installLocalStorage } from './support/memory-storage.js'
 import * as state from '../../ui/app/state.js';
 import { tabs } from '../../ui/app/frame/page.js';
 
-const ACME = { code: 'ACME', name: 'Acme Fibre', logoUrl: null, color: '#22C55E', phone: null, email: null, tagline: null };
+const ACME = {
+  code: 'ACME',
+  name: 'Acme Fibre',
+  logoUrl: null,
+  color: '#22C55E',
+  phone: null,
+  email: null,
+  tagline: null,
+};
 const OTHER = { ...ACME, code: 'OTHER', name: 'Other Net' };
 const HOME = { token: 'home-token', username: '0002', fullName: 'Jane Mwikali' };
 const WIFI = { token: 'wifi-token', phone: '0712345789' };
@@ -89,7 +97,9 @@ test('a page without usable storage keeps working in memory', () => {
 test('sign-ins keep only the session fields and store them', () => {
   startWith({ provider: ACME });
   // Whole answers, with the fields the page must not keep.
-  state.startHomeSession(/** @type {any} */ ({ ...HOME, tenantCode: 'ACME', companyName: 'Acme Fibre', expiresInDays: 30 }));
+  state.startHomeSession(
+    /** @type {any} */ ({ ...HOME, tenantCode: 'ACME', companyName: 'Acme Fibre', expiresInDays: 30 }),
+  );
   state.startWifiSession(/** @type {any} */ ({ ...WIFI, scope: 'hotspot', expiresInDays: 30 }));
   state.keepConfig(/** @type {any} */ (CONFIG));
   assert.deepEqual(current(), { provider: ACME, homeSession: HOME, wifiSession: WIFI, config: CONFIG });
@@ -101,18 +111,40 @@ test('sign-ins keep only the session fields and store them', () => {
 test('clearing rules end exactly the state they name, in memory and in storage', () => {
   /** @type {any[]} */
   const rows = [
-    ['home sign-out', () => state.homeSignOut(), { provider: ACME, homeSession: null, wifiSession: WIFI, config: null }],
-    ['hotspot sign-out', () => state.hotspotSignOut(), { provider: ACME, homeSession: HOME, wifiSession: null, config: CONFIG }],
-    ['switch-over to another provider', () => state.providerSwitchOver(OTHER), { provider: OTHER, homeSession: null, wifiSession: null, config: null }],
-    ['switch-over to the same provider', () => state.providerSwitchOver(ACME), { provider: ACME, homeSession: null, wifiSession: null, config: null }],
-    ['provider reset', () => state.providerReset(), { provider: null, homeSession: null, wifiSession: null, config: null }],
+    [
+      'home sign-out',
+      () => state.homeSignOut(),
+      { provider: ACME, homeSession: null, wifiSession: WIFI, config: null },
+    ],
+    [
+      'hotspot sign-out',
+      () => state.hotspotSignOut(),
+      { provider: ACME, homeSession: HOME, wifiSession: null, config: CONFIG },
+    ],
+    [
+      'switch-over to another provider',
+      () => state.providerSwitchOver(OTHER),
+      { provider: OTHER, homeSession: null, wifiSession: null, config: null },
+    ],
+    [
+      'switch-over to the same provider',
+      () => state.providerSwitchOver(ACME),
+      { provider: ACME, homeSession: null, wifiSession: null, config: null },
+    ],
+    [
+      'provider reset',
+      () => state.providerReset(),
+      { provider: null, homeSession: null, wifiSession: null, config: null },
+    ],
   ];
   const keyOf = { provider: 'kiv.provider', homeSession: 'kiv.home', wifiSession: 'kiv.wifi', config: 'kiv.config' };
   for (const [label, rule, expected] of rows) {
     signedInEverywhere();
     rule();
     assert.deepEqual(current(), expected, label);
-    const stored = Object.entries(expected).filter(([, value]) => value !== null).map(([name]) => keyOf[name]);
+    const stored = Object.entries(expected)
+      .filter(([, value]) => value !== null)
+      .map(([name]) => keyOf[name]);
     assert.deepEqual(storage.keys(), stored.sort(), label);
     state.loadState();
     assert.deepEqual(current(), expected, `${label}, after a restart`);

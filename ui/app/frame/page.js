@@ -18,13 +18,14 @@ import { icon } from '../lib/icons.js';
 /** @param {PageParts} parts */
 export function page({ title, back, body, tab, header }) {
   const backLink = back && html`<a class="iconbtn" href="${back}" aria-label="Back">${icon('back')}</a>`;
-  const bar =
-    title !== undefined && title !== null && html`<header class="bar">${backLink}<h1>${title}</h1></header>`;
-  const tabBar = tab && html`<nav class="tabs" aria-label="Main">${tabs().map((entry) =>
-    entry.id === tab
-      ? html`<a href="#/${entry.id}" class="on" aria-current="page">${icon(entry.icon)}<span>${entry.label}</span></a>`
-      : html`<a href="#/${entry.id}">${icon(entry.icon)}<span>${entry.label}</span></a>`,
-  )}</nav>`;
+  const bar = title !== undefined && title !== null && html`<header class="bar">${backLink}<h1>${title}</h1></header>`;
+  const tabBar =
+    tab &&
+    html`<nav class="tabs" aria-label="Main">${tabs().map((entry) =>
+      entry.id === tab
+        ? html`<a href="#/${entry.id}" class="on" aria-current="page">${icon(entry.icon)}<span>${entry.label}</span></a>`
+        : html`<a href="#/${entry.id}">${icon(entry.icon)}<span>${entry.label}</span></a>`,
+    )}</nav>`;
   return html`<div class="${tab ? 'screen has-tabs' : 'screen'}">${header ?? bar}<main class="content">${body}</main>${tabBar}</div>`;
 }
 

@@ -35,9 +35,7 @@ const ZONED = /z|[+-]\d{2}:?\d{2}$/i;
  */
 export function parseDate(text) {
   if (!text) return null;
-  const iso = ZONED.test(text)
-    ? text.toUpperCase().replace(/([+-]\d{2})(\d{2})$/, '$1:$2')
-    : text + PLATFORM_ZONE;
+  const iso = ZONED.test(text) ? text.toUpperCase().replace(/([+-]\d{2})(\d{2})$/, '$1:$2') : text + PLATFORM_ZONE;
   const date = new Date(iso);
   return Number.isNaN(date.getTime()) ? null : date;
 }
@@ -116,6 +114,8 @@ export function intlPhone(phone) {
  * @param {string | null} [unit] e.g. "DAYS", "HOURS"
  */
 export function period(count, unit) {
-  const singular = String(unit || 'days').toLowerCase().replace(/s$/, '');
+  const singular = String(unit || 'days')
+    .toLowerCase()
+    .replace(/s$/, '');
   return `${count} ${singular}${Number(count) === 1 ? '' : 's'}`;
 }

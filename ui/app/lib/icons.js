@@ -12,11 +12,8 @@ export const ICONS = /** @type {Record<string, string>} */ ({
     '<rect x="3" y="13" width="18" height="7" rx="2"/>' +
     path('M7 16.5h.01M11 16.5h.01M8 9a6 6 0 0 1 8 0M5 6a10 10 0 0 1 14 0'),
   wifi:
-    path('M2 8.5a15 15 0 0 1 20 0M5 12a10 10 0 0 1 14 0M8.5 15.5a5 5 0 0 1 7 0') +
-    '<circle cx="12" cy="19" r="1"/>',
-  help:
-    '<circle cx="12" cy="12" r="9"/>' +
-    path('M9.5 9a2.5 2.5 0 1 1 3.5 2.3c-.6.3-1 .9-1 1.6V14M12 17h.01'),
+    path('M2 8.5a15 15 0 0 1 20 0M5 12a10 10 0 0 1 14 0M8.5 15.5a5 5 0 0 1 7 0') + '<circle cx="12" cy="19" r="1"/>',
+  help: '<circle cx="12" cy="12" r="9"/>' + path('M9.5 9a2.5 2.5 0 1 1 3.5 2.3c-.6.3-1 .9-1 1.6V14M12 17h.01'),
   back: path('m15 6-6 6 6 6'),
   chevron: path('m9 6 6 6-6 6'),
   phone: path('M5 4h4l2 5-2.5 1.5a11 11 0 0 0 5 5L15 13l5 2v4a2 2 0 0 1-2 2A16 16 0 0 1 3 6a2 2 0 0 1 2-2'),

@@ -102,7 +102,10 @@ async function purchase(offer, phone, waiting) {
   const countBefore = wifiSession ? await bundleCount() : 0;
   const answer = await hotspot.buy(providerCode(), offer.id, intlPhone(phone));
   showWaiting(waiting, checkYourPhoneCard(answer?.message || 'Enter your M-Pesa PIN.'));
-  const paid = await watchPayment(() => paymentSeen(answer, countBefore), () => waiting.isConnected);
+  const paid = await watchPayment(
+    () => paymentSeen(answer, countBefore),
+    () => waiting.isConnected,
+  );
   if (paid) {
     toast('Paid. Your bundle is ready.');
     go('#/hotspot');

@@ -33,7 +33,8 @@ export function orderDevices(devices) {
 function deviceRow(device) {
   const active = device.active === true;
   const cable = device.connection === 'cable';
-  return html`<div class="${active ? 'row' : 'row dim'}"><span class="ic">${icon(cable ? 'cable' : 'wifi')}</span><span class="grow"><b>${deviceName(device) ?? 'Unnamed device'}</b><small>${`${device.ip ?? ''} · ${device.mac ?? ''}`}</small></span><small>${active ? (cable ? 'Cable' : 'Wi-Fi') : 'Offline'}</small></div>`;
+  const label = html`<span class="grow"><b>${deviceName(device) ?? 'Unnamed device'}</b><small>${`${device.ip ?? ''} · ${device.mac ?? ''}`}</small></span>`;
+  return html`<div class="${active ? 'row' : 'row dim'}"><span class="ic">${icon(cable ? 'cable' : 'wifi')}</span>${label}<small>${active ? (cable ? 'Cable' : 'Wi-Fi') : 'Offline'}</small></div>`;
 }
 
 /** @type {View} */

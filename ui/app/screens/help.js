@@ -1,6 +1,16 @@
 // The help screen: support contacts, problem reports and the account.
 import { home } from '../service.js';
-import { config, feature, homeSession, homeSignOut, hotspotSignOut, hs, provider, providerReset, wifiSession } from '../state.js';
+import {
+  config,
+  feature,
+  homeSession,
+  homeSignOut,
+  hotspotSignOut,
+  hs,
+  provider,
+  providerReset,
+  wifiSession,
+} from '../state.js';
 import { html } from '../lib/markup.js';
 import { fmtDate, intlPhone, localPhone } from '../lib/formats.js';
 import { icon } from '../lib/icons.js';

@@ -106,15 +106,17 @@ export async function homeView() {
   keepConfig(freshConfig);
 
   const usage = usageResult.status === 'fulfilled' ? usageResult.value : null;
-  const status = lineStatus(me, { arrived: usageResult.status === 'fulfilled', currentlyOnline: usage?.currentlyOnline });
+  const status = lineStatus(me, {
+    arrived: usageResult.status === 'fulfilled',
+    currentlyOnline: usage?.currentlyOnline,
+  });
   const name = firstName(session.fullName, me.fullName);
   const payments =
     paymentsResult.status === 'fulfilled' && Array.isArray(paymentsResult.value) ? paymentsResult.value : [];
   const router = routerResult.status === 'fulfilled' ? routerResult.value : null;
   const dns = dnsResult.status === 'fulfilled' ? dnsResult.value : null;
 
-  const routerLine =
-    signalText(router?.signal) + (router?.rxPowerDbm != null ? ` · ${router.rxPowerDbm} dBm` : '');
+  const routerLine = signalText(router?.signal) + (router?.rxPowerDbm != null ? ` · ${router.rxPowerDbm} dBm` : '');
   const dnsLine = dns?.enabled === true ? `On · ${dns.stats?.blockedToday ?? 0} blocked today` : 'Off';
 
   const body = html`<h1 class="title">${name ? `Hi ${name}` : 'Hi'}</h1>

@@ -76,7 +76,8 @@ export function deviceLine(bundle) {
  */
 export function offerLine(offer) {
   const value = offer.validityValue;
-  const validity = value !== undefined && value !== null && Number(value) !== 0 ? period(value, offer.validityUnit) : '';
+  const validity =
+    value !== undefined && value !== null && Number(value) !== 0 ? period(value, offer.validityUnit) : '';
   const devices = Number(offer.maxDevices) > 1 ? ` · up to ${offer.maxDevices} devices` : '';
   return validity + devices;
 }
@@ -93,9 +94,10 @@ export function offersOnSale(catalogue) {
 /** @param {HotspotOffer[]} offers */
 function buyList(offers) {
   const rows = offers.map(
-    (offer) => html`<a class="row" href="#/buy?plan=${encodeURIComponent(offer.id)}"><span class="grow"><b>${offer.planName}</b>${
-      offerLine(offer) && html`<small>${offerLine(offer)}</small>`
-    }</span><span class="price">${money(offer.price, offer.currency)}</span></a>`,
+    (offer) =>
+      html`<a class="row" href="#/buy?plan=${encodeURIComponent(offer.id)}"><span class="grow"><b>${offer.planName}</b>${
+        offerLine(offer) && html`<small>${offerLine(offer)}</small>`
+      }</span><span class="price">${money(offer.price, offer.currency)}</span></a>`,
   );
   return html`<h2 class="section">Buy Wi-Fi</h2><div class="card list">${
     rows.length > 0 ? rows : empty('No bundles on sale right now.')
@@ -119,23 +121,28 @@ function bundleCard(bundle) {
 /** @param {unknown} bundles */
 function bundleCards(bundles) {
   const shown = shownBundles(Array.isArray(bundles) ? bundles : []);
-  return shown.length > 0 ? shown.map(bundleCard) : html`<div class="card">${empty("You don't have a bundle right now.")}</div>`;
+  return shown.length > 0
+    ? shown.map(bundleCard)
+    : html`<div class="card">${empty("You don't have a bundle right now.")}</div>`;
 }
 
 function voucherForm() {
-  return html`<h2 class="section">Have a voucher?</h2><form class="card inline-form" id="voucher"><input class="plain code-in" name="code" placeholder="Voucher code" aria-label="Voucher code" autocapitalize="characters" spellcheck="false"><button class="btn small" type="submit">Add</button></form>`;
+  const field = html`<input class="plain code-in" name="code" placeholder="Voucher code" aria-label="Voucher code" autocapitalize="characters" spellcheck="false">`;
+  return html`<h2 class="section">Have a voucher?</h2><form class="card inline-form" id="voucher">${field}<button class="btn small" type="submit">Add</button></form>`;
 }
 
 /** @param {unknown} purchases the answer of the receipts call, or null when it failed */
 function receiptList(purchases) {
   const content = purchases instanceof Object && 'content' in purchases ? purchases.content : null;
   if (!Array.isArray(content) || content.length === 0) return html``;
-  const rows = content.slice(0, SHOWN_RECEIPTS).map(
-    (/** @type {Receipt} */ receipt) =>
-      html`<div class="row"><span class="grow"><b>${receipt.planName}</b><small>${fmtDateTime(receipt.purchasedAt)} · ${
-        receipt.receipt ?? ''
-      }</small></span><span class="price">${money(receipt.amount)}</span></div>`,
-  );
+  const rows = content
+    .slice(0, SHOWN_RECEIPTS)
+    .map(
+      (/** @type {Receipt} */ receipt) =>
+        html`<div class="row"><span class="grow"><b>${receipt.planName}</b><small>${fmtDateTime(receipt.purchasedAt)} · ${
+          receipt.receipt ?? ''
+        }</small></span><span class="price">${money(receipt.amount)}</span></div>`,
+    );
   return html`<h2 class="section">Receipts</h2><div class="card list">${rows}</div>`;
 }
 

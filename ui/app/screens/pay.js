@@ -70,7 +70,9 @@ async function watchRenewal(area, remembered) {
     area.innerHTML = String(paidCard(renewed?.subscriptionEnd));
   } else if (outcome === 'limit') {
     area.innerHTML = String(
-      notSeenYetCard('If you paid, it can take a few minutes to show. If no prompt came, check the number and try again.'),
+      notSeenYetCard(
+        'If you paid, it can take a few minutes to show. If no prompt came, check the number and try again.',
+      ),
     );
   }
 }

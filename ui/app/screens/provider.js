@@ -23,7 +23,10 @@ const EXAMPLE_PORTAL = 'fibrenet.zarvion.net';
  */
 export function matchProviders(entries, search) {
   const wanted = search.trim().toLowerCase();
-  const matches = (/** @type {unknown} */ text) => String(text ?? '').toLowerCase().includes(wanted);
+  const matches = (/** @type {unknown} */ text) =>
+    String(text ?? '')
+      .toLowerCase()
+      .includes(wanted);
   return entries.filter((entry) => matches(entry.companyName) || matches(entry.tenantCode)).slice(0, DIRECTORY_LIMIT);
 }
 
@@ -72,7 +75,6 @@ function choose(button, lookUp) {
     go('#/signin');
   });
 }
-
 
 /** @type {View} */
 export async function providerView() {

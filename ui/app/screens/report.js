@@ -23,14 +23,16 @@ export const REPORT_KINDS = [
 
 /** @type {View} */
 export async function reportView() {
+  const choices = REPORT_KINDS.map(
+    (kind, index) =>
+      html`<label><input type="radio" name="kind" value="${kind.value}"${index === 0 && html` checked`}>${kind.label}</label>`,
+  );
+  const details = html`<label class="field">Tell us more<textarea name="desc" rows="4" placeholder="When did it start? Which lights are on the router?"></textarea></label>`;
   return {
     html: page({
       title: 'Report a problem',
       back: '#/help',
-      body: html`<form id="tf" class="card stack"><fieldset class="choices"><legend>What's wrong?</legend>${REPORT_KINDS.map(
-        (kind, index) =>
-          html`<label><input type="radio" name="kind" value="${kind.value}"${index === 0 && html` checked`}>${kind.label}</label>`,
-      )}</fieldset><label class="field">Tell us more<textarea name="desc" rows="4" placeholder="When did it start? Which lights are on the router?"></textarea></label><button class="btn" type="submit">Send</button></form><p class="hint">Your provider sees your account and router details, so you don't need to add them.</p>`,
+      body: html`<form id="tf" class="card stack"><fieldset class="choices"><legend>What's wrong?</legend>${choices}</fieldset>${details}<button class="btn" type="submit">Send</button></form><p class="hint">Your provider sees your account and router details, so you don't need to add them.</p>`,
     }),
     mount(root) {
       const form = find(root, '#tf', HTMLFormElement);

@@ -79,11 +79,14 @@ function dnsBody(record) {
     (site, index) =>
       html`<div class="row"><span class="grow">${site}</span><button class="iconbtn" type="button" data-unblock="${index}" aria-label="Unblock ${site}">${icon('x')}</button></div>`,
   );
-  return html`<div class="card stack"><label class="switch-row"><span class="grow"><b>Safe browsing</b><small>Works on every device on your home internet. No app needed on them.</small></span><input type="checkbox" role="switch" id="dns-enabled"${record.enabled === true && html` checked`}></label>${stats}</div>
+  const enabled = html`<input type="checkbox" role="switch" id="dns-enabled"${record.enabled === true && html` checked`}>`;
+  const siteField = html`<input class="plain" id="site" name="site" placeholder="e.g. ${EXAMPLE_SITE}" autocapitalize="none" spellcheck="false" aria-label="Site to block">`;
+  const addSite = html`<form class="row" id="add-site"><span class="grow">${siteField}</span><button class="iconbtn" type="submit" aria-label="Add">${icon('plus')}</button></form>`;
+  return html`<div class="card stack"><label class="switch-row"><span class="grow"><b>Safe browsing</b><small>Works on every device on your home internet. No app needed on them.</small></span>${enabled}</label>${stats}</div>
 <h2 class="section">Block</h2>
 <div class="card list">${categories}</div>
 <h2 class="section">Always block these sites</h2>
-<div class="card list">${blocked}<form class="row" id="add-site"><span class="grow"><input class="plain" id="site" name="site" placeholder="e.g. ${EXAMPLE_SITE}" autocapitalize="none" spellcheck="false" aria-label="Site to block"></span><button class="iconbtn" type="submit" aria-label="Add">${icon('plus')}</button></form></div>
+<div class="card list">${blocked}${addSite}</div>
 <p class="hint">Changes reach your devices within a few minutes. A device using its own private DNS (some VPNs, "Private DNS" on Android) can get around it.</p>`;
 }
 
@@ -152,7 +155,10 @@ export async function safeBrowsingView() {
         button.addEventListener('click', () => {
           const site = shown[Number(button.dataset.unblock)];
           const list = current().blocked;
-          save('blocked', (Array.isArray(list) ? list : []).filter((entry) => entry !== site));
+          save(
+            'blocked',
+            (Array.isArray(list) ? list : []).filter((entry) => entry !== site),
+          );
         });
       }
       const form = find(root, '#add-site', HTMLFormElement);

@@ -53,8 +53,7 @@ function requestStep(mode) {
  * @param {Provider} chosen
  */
 function codeStep(sentTo, chosen) {
-  const call =
-    chosen.phone && html` Or call ${chosen.name} on <a href="tel:${chosen.phone}">${chosen.phone}</a>.`;
+  const call = chosen.phone && html` Or call ${chosen.name} on <a href="tel:${chosen.phone}">${chosen.phone}</a>.`;
   return html`<form id="f2" class="card stack"><p>${sentTo.message}</p>
 ${
   sentTo.unsure &&

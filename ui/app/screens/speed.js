@@ -79,7 +79,8 @@ export async function speedView() {
   const plan = Number(subscriber?.speedDownload) > 0 ? subscriber.speedDownload : null;
   const onRouter = record?.canSpeedTest === true;
   const routerButton =
-    onRouter && html`<button class="btn" type="button" id="router-test">${icon('router')}Test the line (on the router)</button>`;
+    onRouter &&
+    html`<button class="btn" type="button" id="router-test">${icon('router')}Test the line (on the router)</button>`;
   const body = html`<div class="card stack center">
 <div class="muted" id="speed-status" role="status">Tap a test to start</div>
 <div class="big-num speed" id="speed-value">–</div>

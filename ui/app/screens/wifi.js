@@ -48,9 +48,10 @@ export async function wifiView() {
   const networks = await home.routerWifi(hs()).catch(() => []);
   const first = Array.isArray(networks) ? networks[0] : undefined;
   const name = typeof first?.ssid === 'string' ? first.ssid : '';
+  const showButton = html`<button class="iconbtn" type="button" id="show-pw" aria-label="Show password" aria-pressed="false">${icon('eye')}</button>`;
   const body = html`<form class="card stack" id="wifi-form">
 <label class="field">Wi-Fi name<input id="ssid" name="ssid" maxlength="32" required autocomplete="off" spellcheck="false" value="${name}"></label>
-<div class="field"><label for="pw">New password</label><div class="pw"><input id="pw" name="pw" type="password" minlength="8" maxlength="63" required autocomplete="new-password"><button class="iconbtn" type="button" id="show-pw" aria-label="Show password" aria-pressed="false">${icon('eye')}</button></div></div>
+<div class="field"><label for="pw">New password</label><div class="pw"><input id="pw" name="pw" type="password" minlength="8" maxlength="63" required autocomplete="new-password">${showButton}</div></div>
 <p class="hint">At least 8 characters. Mix words and numbers so neighbours can't guess it.</p>
 <button class="btn" type="submit">Save</button>
 </form>
