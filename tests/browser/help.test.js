@@ -339,7 +339,11 @@ test('contacts: the portal’s before the provider’s, rows only for what exist
         ['WhatsApp', 'Chat with support'],
         ['Email', `"><b>${HOSTILE}@x.example`],
       ],
-      [`tel:07${HOSTILE.replace(/\s/g, '')}`, 'https://wa.me/25471', `mailto:"><b>${HOSTILE}@x.example`],
+      [
+        'tel:071',
+        'https://wa.me/25471',
+        'mailto:%22%3E%3Cb%3E%3Cimg%20src%3Dx%20onerror%3Dwindow.__pwned%3D1%3E@x.example',
+      ],
     ],
   ];
   for (const [label, storage, contacts, addresses] of rows) {

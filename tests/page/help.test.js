@@ -1,13 +1,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import {
-  supportContacts,
-  callAddress,
-  chatAddress,
-  mailAddress,
-  statusWord,
-  CLICK_TO_CHAT_ORIGIN,
-} from '../../ui/app/screens/help.js';
+import { supportContacts, chatAddress, statusWord, CLICK_TO_CHAT_ORIGIN } from '../../ui/app/screens/help.js';
+import { callAddress, mailAddress } from '../../ui/app/lib/addresses.js';
 
 const PROVIDER = { phone: '0711 111 111', email: 'care@acme.example' };
 

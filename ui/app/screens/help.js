@@ -14,6 +14,7 @@ import {
 import { html } from '../lib/markup.js';
 import { fmtDate, intlPhone, localPhone } from '../lib/formats.js';
 import { icon } from '../lib/icons.js';
+import { callAddress, mailAddress } from '../lib/addresses.js';
 import { applyBrand } from '../lib/brand.js';
 import { findAll } from '../lib/dom.js';
 import { empty, footer, page } from '../frame/page.js';
@@ -63,19 +64,9 @@ export function supportContacts(chosen, portal) {
   };
 }
 
-/** @param {string} phone as the platform gives it, spaces and all */
-export function callAddress(phone) {
-  return 'tel:' + phone.replace(/\s/g, '');
-}
-
 /** @param {string} phone */
 export function chatAddress(phone) {
   return `${CLICK_TO_CHAT_ORIGIN}/${intlPhone(phone)}`;
-}
-
-/** @param {string} email */
-export function mailAddress(email) {
-  return 'mailto:' + email;
 }
 
 const STATUS_WORDS = /** @type {Record<string, string>} */ ({

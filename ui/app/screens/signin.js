@@ -3,6 +3,7 @@ import { home, hotspot } from '../service.js';
 import { homeSession, hs, keepConfig, provider, startHomeSession, startWifiSession, wifiSession } from '../state.js';
 import { html } from '../lib/markup.js';
 import { icon } from '../lib/icons.js';
+import { callAddress } from '../lib/addresses.js';
 import { find, findAll } from '../lib/dom.js';
 import { brandRow, page } from '../frame/page.js';
 import { busy } from '../frame/busy.js';
@@ -53,7 +54,8 @@ function requestStep(mode) {
  * @param {Provider} chosen
  */
 function codeStep(sentTo, chosen) {
-  const call = chosen.phone && html` Or call ${chosen.name} on <a href="tel:${chosen.phone}">${chosen.phone}</a>.`;
+  const call =
+    chosen.phone && html` Or call ${chosen.name} on <a href="${callAddress(chosen.phone)}">${chosen.phone}</a>.`;
   return html`<form id="f2" class="card stack"><p>${sentTo.message}</p>
 ${
   sentTo.unsure &&
