@@ -57,7 +57,7 @@ test('the demo overview: status, note, actions, cards, payments, and a reconnect
   const due = shown.due.match(/^Paid to (\d{1,2} \w+) · 3 days left$/);
   assert.ok(due, shown.due);
   assert.deepEqual(shown, {
-    header: ['brand'],
+    header: ['brand', 'iconbtn refresh'],
     heading: 'Hi Jane',
     panel: 'status on',
     pill: 'Online',
@@ -255,6 +255,29 @@ test('the overview with the switches off, offline, no payments and no paid-to da
     0,
     'an empty action row holds nothing at all',
   );
+});
+
+test('the overview draws fresh data from its refresh control or F5, without reloading the page', async () => {
+  const { page, app, pageErrors } = await suite.open({ storage: { provider: ACME, home: HOME }, hash: '#/help' });
+  const service = await stubService(page, {
+    'GET /api/portal/config': ok({ features: {} }),
+    'GET /api/portal/me': (call, nth) => ok({ subscriptionStatus: 'ACTIVE', planName: `Plan ${nth}` }),
+    'GET /api/portal/usage': ok({ currentlyOnline: true }),
+  });
+  await app.evaluate((app) => app.go('#/home'));
+  await page.waitForSelector('.status .plan:text-is("Plan 1")');
+  assert.equal(await page.getAttribute('header.bar button.refresh', 'aria-label'), 'Refresh');
+  await page.evaluate(() => Object.assign(window, { samePage: true }));
+
+  await page.click('header.bar button.refresh');
+  await page.waitForSelector('.status .plan:text-is("Plan 2")');
+  assert.equal(await page.evaluate(() => document.activeElement?.className), 'iconbtn refresh');
+  await page.keyboard.press('F5');
+  await page.waitForSelector('.status .plan:text-is("Plan 3")');
+  assert.equal(await page.evaluate(() => 'samePage' in window), true, 'F5 redrew the screen, not the page');
+  assert.equal(service.count('GET /api/portal/config'), 3, 'each drawing loads everything again');
+  assert.deepEqual(await auditBothSchemes(page), { light: [], dark: [] });
+  assert.deepEqual(pageErrors, []);
 });
 
 test('without a home session the overview sends the customer to home sign-in', async () => {

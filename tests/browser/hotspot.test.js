@@ -1,6 +1,6 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { suiteForFile, settle, stored, toast } from './support/app-page.js';
+import { suiteForFile, settle, stored, toast, toastShows } from './support/app-page.js';
 import { auditBothSchemes } from './support/axe.js';
 import { stubService, ok, fail } from './support/stub-service.js';
 import { ACME, DEMO, DEMO_WIFI, HOME, HOSTILE, WIFI } from './support/fixtures.js';
@@ -133,6 +133,59 @@ test('signed in on the demo: the bundle with its code, receipts, and vouchers ad
       ],
     ],
   );
+  assert.deepEqual(pageErrors, []);
+});
+
+test('a bundle code copies from the keyboard or the mouse and stays selectable text', async () => {
+  const { page, pageErrors } = await suite.open({ storage: { provider: ACME, wifi: WIFI }, hash: '#/help' });
+  await page.context().grantPermissions(['clipboard-read', 'clipboard-write'], { origin: suite.origin });
+  await stubService(page, {
+    'GET /api/public/hotspot-bundles': ok([]),
+    'GET /api/hotspot-account/bundles': ok([
+      { state: 'ACTIVE', planName: 'Daily', code: 'WX4K9P', expiresAt: '2099-01-01T00:00:00' },
+      { state: 'NOT_STARTED', planName: 'Hostile', code: HOSTILE },
+      { state: 'UP_NEXT', planName: 'No code yet' },
+    ]),
+    'GET /api/hotspot-account/purchases': ok({ content: [] }),
+  });
+  await page.evaluate(() => {
+    location.hash = '#/hotspot';
+  });
+  await page.waitForSelector('#app .bundle');
+  const controls = await page.$$eval('#app .bundle', (cards) =>
+    cards.map((card) => {
+      const code = card.querySelector('.code-row .code');
+      const button = card.querySelector('.code-row button');
+      return {
+        code: code?.textContent,
+        selectable: code && getComputedStyle(code).userSelect,
+        button: button && [button.getAttribute('type'), button.getAttribute('aria-label'), button.textContent],
+      };
+    }),
+  );
+  assert.deepEqual(controls, [
+    { code: 'WX4K9P', selectable: 'all', button: ['button', 'Copy code WX4K9P', ''] },
+    { code: '', selectable: 'all', button: null },
+    { code: HOSTILE, selectable: 'all', button: ['button', `Copy code ${HOSTILE}`, ''] },
+  ]);
+  assert.deepEqual(await auditBothSchemes(page), { light: [], dark: [] });
+
+  await page.focus('button[aria-label="Copy code WX4K9P"]');
+  await page.keyboard.press('Enter');
+  await toastShows(page, 'Copied.');
+  assert.deepEqual(await toast(page), ['toast show', 'Copied.']);
+  assert.equal(await page.evaluate(() => navigator.clipboard.readText()), 'WX4K9P');
+
+  await page.click(`button[aria-label="Copy code ${HOSTILE.replace(/"/g, '\\"')}"]`);
+  await page.waitForFunction((code) => navigator.clipboard.readText().then((text) => text === code), HOSTILE);
+
+  await page.evaluate(() => {
+    navigator.clipboard.writeText = () => Promise.reject(new DOMException('Refused.', 'NotAllowedError'));
+  });
+  await page.click('button[aria-label="Copy code WX4K9P"]');
+  await page.waitForSelector('#toast.show.bad');
+  assert.deepEqual(await toast(page), ['toast show bad', "Couldn't copy the code. Select it and copy it yourself."]);
+  assert.equal(await page.evaluate(() => '__pwned' in window), false);
   assert.deepEqual(pageErrors, []);
 });
 

@@ -573,3 +573,60 @@ test('devices as the service reports them: odd connections, missing fields, host
   await page.click('#retry');
   await page.waitForURL(/#\/signin\?mode=home$/);
 });
+
+/**
+ * Sends F5 to the page as the keyboard would, and tells whether the page kept the
+ * browser from reloading it.
+ * @param {import('playwright-core').Page} page
+ * @param {{ctrlKey?: boolean, shiftKey?: boolean}} [modifiers]
+ */
+const f5Taken = (page, modifiers = {}) =>
+  page.evaluate(
+    (modifiers) => !window.dispatchEvent(new KeyboardEvent('keydown', { key: 'F5', cancelable: true, ...modifiers })),
+    modifiers,
+  );
+
+test('the devices screen draws a fresh list from its refresh control or F5, without reloading the page', async () => {
+  const { page, app, pageErrors } = await suite.open({ storage: signedIn(), hash: '#/help' });
+  const service = await stubService(page, {
+    [CLIENTS]: (call, nth) =>
+      ok({ clients: [{ name: `Laptop ${nth}`, mac: 'AA:BB', ip: '192.168.1.2', connection: 'wifi', active: true }] }),
+  });
+  await app.evaluate((app) => app.go('#/clients'));
+  await page.waitForSelector('b:text-is("Laptop 1")');
+  assert.deepEqual(
+    await page.$$eval('#app header.bar > *', (parts) =>
+      parts.map((part) => [part.tagName, part.className, part.getAttribute('aria-label')]),
+    ),
+    [
+      ['A', 'iconbtn', 'Back'],
+      ['H1', '', null],
+      ['BUTTON', 'iconbtn refresh', 'Refresh'],
+    ],
+  );
+  await page.evaluate(() => Object.assign(window, { samePage: true }));
+
+  await page.click('button[aria-label="Refresh"]');
+  await page.waitForSelector('b:text-is("Laptop 2")');
+  assert.equal(
+    await page.evaluate(() => document.activeElement?.getAttribute('aria-label')),
+    'Refresh',
+    'the new control has the focus',
+  );
+
+  await page.keyboard.press('F5');
+  await page.waitForSelector('b:text-is("Laptop 3")');
+  assert.equal(await page.evaluate(() => 'samePage' in window), true, 'F5 redrew the screen, not the page');
+
+  assert.equal(await f5Taken(page), true);
+  await page.waitForSelector('b:text-is("Laptop 4")');
+  assert.equal(await f5Taken(page, { ctrlKey: true }), false, 'Ctrl+F5 stays the browser’s reload');
+  assert.equal(await f5Taken(page, { shiftKey: true }), false, 'Shift+F5 stays the browser’s reload');
+  assert.equal(service.count(CLIENTS), 4);
+
+  await app.evaluate((app) => app.go('#/help'));
+  await page.waitForSelector('.bar h1:text-is("Help")');
+  assert.equal(await f5Taken(page), false, 'a screen without the control leaves F5 to the browser');
+  assert.equal(service.count(CLIENTS), 4);
+  assert.deepEqual(pageErrors, []);
+});

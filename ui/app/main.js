@@ -5,6 +5,7 @@ import { loadState } from './state.js';
 import { applyBrand } from './lib/brand.js';
 import { render, useViews } from './frame/navigation.js';
 import { kivBack } from './frame/back.js';
+import { listenForRefresh } from './frame/refresh.js';
 import { providerView } from './screens/provider.js';
 import { signinView } from './screens/signin.js';
 import { homeView } from './screens/home.js';
@@ -49,6 +50,7 @@ function start() {
   applyBrand();
   Object.assign(window, { __kivBack: kivBack });
   window.addEventListener('hashchange', () => render());
+  listenForRefresh();
   render();
 }
 

@@ -10,15 +10,17 @@ import { icon } from '../lib/icons.js';
  * @typedef {object} PageParts
  * @property {string} [title] escaped; makes the header bar unless `header` is given
  * @property {string} [back] address of the header bar's Back link
+ * @property {Markup} [action] a control at the end of the header bar
  * @property {Markup} [body]
  * @property {string} [tab] id of the current tab; shows the tab bar
  * @property {Markup} [header] a whole header of the screen's own
  */
 
 /** @param {PageParts} parts */
-export function page({ title, back, body, tab, header }) {
+export function page({ title, back, action, body, tab, header }) {
   const backLink = back && html`<a class="iconbtn" href="${back}" aria-label="Back">${icon('back')}</a>`;
-  const bar = title !== undefined && title !== null && html`<header class="bar">${backLink}<h1>${title}</h1></header>`;
+  const bar =
+    title !== undefined && title !== null && html`<header class="bar">${backLink}<h1>${title}</h1>${action}</header>`;
   const tabBar =
     tab &&
     html`<nav class="tabs" aria-label="Main">${tabs().map((entry) =>

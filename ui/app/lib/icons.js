@@ -21,6 +21,10 @@ export const ICONS = /** @type {Record<string, string>} */ ({
   mail: '<rect x="3" y="5" width="18" height="14" rx="2"/>' + path('m3 7 9 6 9-6'),
   shield: path('M12 3 4 6v6c0 5 3.5 8 8 9 4.5-1 8-4 8-9V6z') + path('m9 12 2 2 4-4'),
   restart: path('M20 12a8 8 0 1 1-2.3-5.6M20 4v5h-5'),
+  refresh: path('M20 11a8 8 0 0 0-14.6-4.5M4 3v4h4') + path('M4 13a8 8 0 0 0 14.6 4.5M20 21v-4h-4'),
+  copy:
+    '<rect x="8" y="8" width="12" height="12" rx="2"/>' +
+    path('M16 8V6a2 2 0 0 0-2-2H6a2 2 0 0 0-2 2v8a2 2 0 0 0 2 2h2'),
   gauge: path('M12 14l4-4M3.5 18a10 10 0 1 1 17 0'),
   devices:
     '<rect x="2" y="5" width="14" height="10" rx="1"/>' +

@@ -5,6 +5,7 @@ import { html } from '../lib/markup.js';
 import { LOCALE } from '../lib/formats.js';
 import { icon } from '../lib/icons.js';
 import { empty, page } from '../frame/page.js';
+import { refreshButton } from '../frame/refresh.js';
 
 /** @typedef {import('../frame/navigation.js').View} View */
 /** @typedef {import('../service.js').Device} Device */
@@ -47,5 +48,5 @@ export async function devicesView() {
   const body = html`<div class="row2 stats"><div class="card"><span class="big-num">${activeOn('wifi')}</span><small class="muted">on Wi-Fi</small></div><div class="card"><span class="big-num">${activeOn('cable')}</span><small class="muted">on cable</small></div></div>
 <div class="card list">${devices.length ? devices.map(deviceRow) : empty('No devices reported yet.')}</div>
 <p class="hint">As last reported by your router. Pull down or come back in a minute for a fresh list. Don't recognise a device? Change the Wi-Fi password.</p>`;
-  return page({ title: 'Connected devices', back: '#/router', body });
+  return page({ title: 'Connected devices', back: '#/router', action: refreshButton(), body });
 }

@@ -11,6 +11,7 @@ import { confirmSheet } from '../frame/sheet.js';
 import { busy } from '../frame/busy.js';
 import { toast } from '../frame/toast.js';
 import { go } from '../frame/navigation.js';
+import { refreshButton } from '../frame/refresh.js';
 
 /** @typedef {import('../frame/navigation.js').View} View */
 /**
@@ -137,7 +138,7 @@ ${
 }`;
 
   return {
-    html: page({ header: html`<header class="bar">${brandRow()}</header>`, body, tab: 'home' }),
+    html: page({ header: html`<header class="bar">${brandRow()}${refreshButton()}</header>`, body, tab: 'home' }),
     mount(root) {
       const redial = root.querySelector('#redial');
       if (!(redial instanceof HTMLButtonElement)) return;

@@ -9,6 +9,7 @@ import { empty, page } from '../frame/page.js';
 import { busy } from '../frame/busy.js';
 import { toast } from '../frame/toast.js';
 import { render } from '../frame/navigation.js';
+import { copyButton, mountCopyButtons } from '../frame/copy.js';
 
 /** @typedef {import('../frame/navigation.js').View} View */
 
@@ -113,9 +114,9 @@ function bundleCard(bundle) {
   const { status, tag } = bundleStatus(bundle);
   return html`<div class="card stack bundle ${String(bundle.state).toLowerCase()}"><div class="row nobd"><span class="grow"><b>${
     bundle.planName
-  }</b><small>${status}</small></span><span class="tag">${tag}</span></div><div class="code-row"><span class="muted">Code</span><span class="code">${
-    bundle.code
-  }</span></div><small class="muted">${deviceLine(bundle)}</small></div>`;
+  }</b><small>${status}</small></span><span class="tag">${tag}</span></div><div class="code-row"><span class="muted">Code</span><span class="code">${bundle.code}</span>${
+    bundle.code ? copyButton(String(bundle.code)) : html``
+  }</div><small class="muted">${deviceLine(bundle)}</small></div>`;
 }
 
 /** @param {unknown} bundles */
@@ -164,6 +165,7 @@ export async function hotspotView() {
       body: html`${bundleCards(bundles)}${buyList(offers)}${voucherForm()}${receiptList(purchases)}`,
     }),
     mount(root) {
+      mountCopyButtons(root);
       const form = find(root, '#voucher', HTMLFormElement);
       const input = find(form, 'input', HTMLInputElement);
       const button = find(form, 'button', HTMLButtonElement);
