@@ -1,20 +1,20 @@
 // The service client: request envelope and transport, provider resolution, endpoints.
 import { demoFetch } from './demo.js';
 
-// Settings of the service client.
+// Settings of the service client. The host's relay reaches the same origin: both are
+// set in the CMake project, and a test keeps this copy equal to it.
 export const API_HOST = 'https://api.zarvion.net';
 const PORTAL_PARENT_DOMAINS = ['zarvion.net', 'zarvion.co.ke'];
 
 export const DEMO_CODE = 'DEMO';
 
-const DEFAULT_MESSAGE = 'Something went wrong. Please try again.';
+export const DEFAULT_MESSAGE = 'Something went wrong. Please try again.';
 const OFFLINE_MESSAGE = 'You are offline. Check your connection and try again.';
 const UNREACHABLE_MESSAGE = "We couldn't reach your provider. Check your connection and try again.";
-const SIGN_IN_AGAIN_MESSAGE = 'Please sign in again.';
+export const SIGN_IN_AGAIN_MESSAGE = 'Please sign in again.';
 const NOT_AVAILABLE_MESSAGE = 'Not available.';
 const EMPTY_PROVIDER_MESSAGE = "Enter your provider's code or web address.";
-const UNKNOWN_PROVIDER_MESSAGE =
-  "We couldn't find that provider. Check the code or web address on your bill or SMS.";
+const UNKNOWN_PROVIDER_MESSAGE = "We couldn't find that provider. Check the code or web address on your bill or SMS.";
 
 /**
  * @typedef {object} RequestOptions
@@ -42,9 +42,18 @@ const UNKNOWN_PROVIDER_MESSAGE =
  * @property {{call: (command: string, args: unknown) => Promise<Answer>}} commands
  */
 
-// Inside the native host the bridge is installed before any script runs, so one look
-// at start-up decides between the relay and the same-origin transport.
-const bridge = /** @type {{kivaroHost?: Bridge}} */ (globalThis).kivaroHost;
+/**
+ * What the service client works with, each part given for tests and otherwise the
+ * page's own: the host's bridge (present inside the native host, which installs it
+ * before any script runs, so one look at creation decides the transport), the
+ * same-origin transport, whether the web view believes it is online, and the demo
+ * provider.
+ * @typedef {object} ServiceWorld
+ * @property {Bridge} [bridge]
+ * @property {(address: string, init: RequestInit) => Promise<{status: number, text: () => Promise<string>}>} [fetch]
+ * @property {() => boolean} [online]
+ * @property {(method: string, path: string, body?: unknown, token?: string) => Promise<Answer>} [demo]
+ */
 
 export class ApiError extends Error {
   /**
@@ -98,65 +107,6 @@ function requestHeaders({ body, token, tenant }) {
 }
 
 /**
- * @param {string} method
- * @param {string} path
- * @param {Record<string, string>} headers
- * @param {string | null} bodyText
- * @returns {Promise<Answer>}
- */
-async function sameOriginFetch(method, path, headers, bodyText) {
-  /** @type {RequestInit} */
-  const init = { method, headers };
-  if (bodyText !== null) init.body = bodyText;
-  const response = await globalThis.fetch(`/api${path}`, init);
-  return { status: response.status, body: await response.text() };
-}
-
-/**
- * @param {string} method
- * @param {string} path
- * @param {RequestOptions} options
- * @returns {Promise<Answer>}
- */
-async function send(method, path, options) {
-  const headers = requestHeaders(options);
-  const bodyText = options.body === undefined ? null : JSON.stringify(options.body);
-  if (options.tenant === DEMO_CODE) return demoFetch(method, path, options.body, options.token);
-  if (bridge?.commands) {
-    return bridge.commands.call('api', { method, path, headers, body: bodyText });
-  }
-  return sameOriginFetch(method, path, headers, bodyText);
-}
-
-/**
- * The one way the page talks to the service API.
- * @param {'GET' | 'POST' | 'PUT' | 'PATCH' | 'DELETE'} method
- * @param {string} path service path beginning with "/api/", query already encoded
- * @param {RequestOptions} [options]
- * @returns {Promise<any>} the envelope's data, or the whole answer when it has no envelope
- */
-export async function request(method, path, options = {}) {
-  /** @type {Answer} */
-  let answer;
-  try {
-    answer = await send(method, path, options);
-  } catch {
-    const offline = globalThis.navigator?.onLine === false;
-    throw new ApiError(0, offline ? OFFLINE_MESSAGE : UNREACHABLE_MESSAGE);
-  }
-  const { status } = answer;
-  const value = parseAnswer(answer.body);
-  const message = isRecord(value) && typeof value.message === 'string' ? value.message : '';
-  if (status === 401) throw new ApiError(401, SIGN_IN_AGAIN_MESSAGE, options.token);
-  if (status < 200 || status >= 300 || (isRecord(value) && value.success === false)) {
-    const fallback = status === 404 ? NOT_AVAILABLE_MESSAGE : DEFAULT_MESSAGE;
-    throw new ApiError(status, message || fallback, options.token);
-  }
-  if (isRecord(value) && 'success' in value && 'data' in value) return value.data;
-  return value;
-}
-
-/**
  * @typedef {object} DirectoryEntry
  * @property {string} tenantCode
  * @property {string} companyName
@@ -199,19 +149,6 @@ function failedWith(error, statuses) {
 }
 
 /**
- * @param {string} [q]
- * @returns {Promise<DirectoryEntry[] | null>} null when the platform keeps no directory
- */
-export async function providerDirectory(q) {
-  try {
-    return await request('GET', `/api/public/portal-directory?q=${encodeURIComponent(q ?? '')}`);
-  } catch (error) {
-    if (failedWith(error, [404, 403])) return null;
-    throw error;
-  }
-}
-
-/**
  * A portal address of one label under a parent domain names its provider directly.
  * @param {string} name lower-case host name
  * @returns {string | null}
@@ -224,72 +161,6 @@ function portalCode(name) {
     if (/^[a-z0-9-]+$/.test(label)) return label.toUpperCase();
   }
   return null;
-}
-
-/**
- * @param {string} name lower-case host name
- * @returns {Promise<string>}
- */
-async function lookUpDomain(name) {
-  /** @type {unknown} */
-  let code;
-  try {
-    code = await request('GET', `/api/public/tenant-by-domain?domain=${encodeURIComponent(name)}`);
-  } catch (error) {
-    if (failedWith(error, [0])) throw error;
-    throw unknownProvider();
-  }
-  if (typeof code !== 'string' || code === '') throw unknownProvider();
-  return code;
-}
-
-/**
- * Turns what the customer typed (a code, a portal address or "demo") into a provider.
- * @param {unknown} input
- * @returns {Promise<Provider>}
- */
-export async function resolveProvider(input) {
-  const text = String(input ?? '').trim();
-  if (text === '') throw new ApiError(400, EMPTY_PROVIDER_MESSAGE);
-  if (text.toUpperCase() === DEMO_CODE) return providerInfo(DEMO_CODE);
-  const name = text
-    .replace(/^https?:\/\//i, '')
-    .split('/')[0]
-    .toLowerCase();
-  if (!name.includes('.')) return providerInfo(name.toUpperCase());
-  return providerInfo(portalCode(name) ?? (await lookUpDomain(name)));
-}
-
-/**
- * @param {string} code
- * @returns {Promise<Provider>}
- */
-export async function providerInfo(code) {
-  /** @type {unknown} */
-  let info;
-  try {
-    const options = code === DEMO_CODE ? { tenant: DEMO_CODE } : {};
-    info = await request('GET', `/api/public/tenant-info?tenantCode=${encodeURIComponent(code)}`, options);
-  } catch (error) {
-    if (failedWith(error, [404, 400, 500])) throw unknownProvider();
-    throw error;
-  }
-  // A success without a usable record names no provider.
-  if (!isRecord(info) || typeof info.tenantCode !== 'string' || info.tenantCode === '') {
-    throw unknownProvider();
-  }
-  const tenant = /** @type {TenantInfo} */ (info);
-  /** @type {Provider} */
-  const provider = {
-    code: tenant.tenantCode,
-    name: tenant.companyName || tenant.tenantCode,
-    logoUrl: absolute(tenant.logoUrl),
-    phone: tenant.contactPhone || null,
-    email: tenant.contactEmail || null,
-    tagline: tenant.tagline || null,
-  };
-  if (tenant.primaryColor != null) provider.color = tenant.primaryColor;
-  return provider;
 }
 
 /**
@@ -570,137 +441,290 @@ export function absolute(url) {
  */
 
 /**
- * Home-internet operations. Sign-in calls take the provider code; the rest take the
- * home credentials.
+ * A service client over the world it is given.
+ * @param {ServiceWorld} [world]
  */
-export const home = {
+export function createServiceClient({
+  bridge = /** @type {{kivaroHost?: Bridge}} */ (globalThis).kivaroHost,
+  fetch = (address, init) => globalThis.fetch(address, init),
+  online = () => globalThis.navigator?.onLine !== false,
+  demo = demoFetch,
+} = {}) {
   /**
-   * @param {string} tenant
-   * @param {string} accountRef
-   * @returns {Promise<HomeCodeRequest>}
+   * @param {string} method
+   * @param {string} path
+   * @param {Record<string, string>} headers
+   * @param {string | null} bodyText
+   * @returns {Promise<Answer>}
    */
-  requestCode: (tenant, accountRef) =>
-    request('POST', '/api/auth/subscriber/otp/request', {
-      tenant,
-      body: { tenantCode: tenant, accountRef },
-    }),
-  /**
-   * @param {string} tenant
-   * @param {string} accountRef
-   * @param {string} code
-   * @returns {Promise<HomeSignIn>}
-   */
-  verifyCode: (tenant, accountRef, code) =>
-    request('POST', '/api/auth/subscriber/otp/verify', {
-      tenant,
-      body: { tenantCode: tenant, accountRef, code },
-    }),
-  /** @param {Credentials} s @returns {Promise<PortalConfig>} */
-  config: (s) => request('GET', '/api/portal/config', s),
-  /** @param {Credentials} s @returns {Promise<Subscriber>} */
-  me: (s) => request('GET', '/api/portal/me', s),
-  /** @param {Credentials} s @returns {Promise<Usage>} */
-  usage: (s) => request('GET', '/api/portal/usage', s),
-  /** @param {Credentials} s @returns {Promise<Payment[]>} */
-  payments: (s) => request('GET', '/api/portal/payments', s),
-  /** @param {Credentials} s @returns {Promise<Plan[]>} */
-  plans: (s) => request('GET', '/api/portal/plans', s),
-  /** @param {Credentials} s @param {string} planId @returns {Promise<PlanChange>} */
-  upgrade: (s, planId) => request('POST', `/api/portal/upgrade/${encodeURIComponent(planId)}`, s),
-  /**
-   * @param {Credentials} s
-   * @param {string} phone international form, 254…
-   * @param {number} amount whole KES
-   * @returns {Promise<Renewal>}
-   */
-  pay: (s, phone, amount) => request('POST', '/api/portal/pay', { ...s, body: { phone, amount } }),
-  /** @param {Credentials} s @returns {Promise<null>} */
-  redial: (s) => request('POST', '/api/portal/redial', s),
-  /** @param {Credentials} s @returns {Promise<Ticket[]>} */
-  tickets: (s) => request('GET', '/api/portal/tickets', s),
-  /**
-   * @param {Credentials} s
-   * @param {string} subject
-   * @param {string} description
-   * @param {string} category
-   * @returns {Promise<Ticket>}
-   */
-  newTicket: (s, subject, description, category) =>
-    request('POST', '/api/portal/tickets', { ...s, body: { subject, description, category } }),
-  /** @param {Credentials} s @returns {Promise<Router>} */
-  router: (s) => request('GET', '/api/portal/router', s),
-  /** @param {Credentials} s @returns {Promise<RouterSignal>} */
-  routerSignal: (s) => request('GET', '/api/portal/router/signal', s),
-  /** @param {Credentials} s @returns {Promise<WifiNetwork[]>} */
-  routerWifi: (s) => request('GET', '/api/portal/router/wifi', s),
-  /**
-   * @param {Credentials} s
-   * @param {string} ssid
-   * @param {string} password
-   * @returns {Promise<Message>}
-   */
-  setRouterWifi: (s, ssid, password) =>
-    request('POST', '/api/portal/router/wifi', { ...s, body: { ssid, password } }),
-  /** @param {Credentials} s @returns {Promise<ConnectedDevices>} */
-  routerClients: (s) => request('GET', '/api/portal/router/clients', s),
-  /** @param {Credentials} s @returns {Promise<Message>} */
-  reboot: (s) => request('POST', '/api/portal/router/reboot', s),
-  /** @param {Credentials} s @returns {Promise<Message>} */
-  startSpeedTest: (s) => request('POST', '/api/portal/router/speedtest', s),
-  /** @param {Credentials} s @returns {Promise<SpeedTestState>} */
-  speedTest: (s) => request('GET', '/api/portal/router/speedtest', s),
-  /** @param {Credentials} s @returns {Promise<DnsSettings>} */
-  dns: (s) => request('GET', '/api/portal/dns', s),
-  /** @param {Credentials} s @param {DnsSettings} settings @returns {Promise<DnsSettings>} */
-  setDns: (s, settings) => request('PUT', '/api/portal/dns', { ...s, body: settings }),
-};
+  async function sameOriginFetch(method, path, headers, bodyText) {
+    /** @type {RequestInit} */
+    const init = { method, headers };
+    if (bodyText !== null) init.body = bodyText;
+    const response = await fetch(`/api${path}`, init);
+    return { status: response.status, body: await response.text() };
+  }
 
-/**
- * Hotspot Wi-Fi operations. Public calls take the provider code; account calls take the
- * Wi-Fi credentials.
- */
-export const hotspot = {
-  /** @param {string} tenant @param {string} phone @returns {Promise<Message>} */
-  requestCode: (tenant, phone) =>
-    request('POST', '/api/public/hotspot/account/otp/request', { tenant, body: { phone } }),
   /**
-   * @param {string} tenant
-   * @param {string} phone
+   * @param {string} method
+   * @param {string} path
+   * @param {RequestOptions} options
+   * @returns {Promise<Answer>}
+   */
+  async function send(method, path, options) {
+    const headers = requestHeaders(options);
+    const bodyText = options.body === undefined ? null : JSON.stringify(options.body);
+    if (options.tenant === DEMO_CODE) return demo(method, path, options.body, options.token);
+    if (bridge?.commands) {
+      return bridge.commands.call('api', { method, path, headers, body: bodyText });
+    }
+    return sameOriginFetch(method, path, headers, bodyText);
+  }
+
+  /**
+   * The one way the page talks to the service API.
+   * @param {'GET' | 'POST' | 'PUT' | 'PATCH' | 'DELETE'} method
+   * @param {string} path service path beginning with "/api/", query already encoded
+   * @param {RequestOptions} [options]
+   * @returns {Promise<any>} the envelope's data, or the whole answer when it has no envelope
+   */
+  async function request(method, path, options = {}) {
+    /** @type {Answer} */
+    let answer;
+    try {
+      answer = await send(method, path, options);
+    } catch {
+      const offline = !online();
+      throw new ApiError(0, offline ? OFFLINE_MESSAGE : UNREACHABLE_MESSAGE);
+    }
+    const { status } = answer;
+    const value = parseAnswer(answer.body);
+    const message = isRecord(value) && typeof value.message === 'string' ? value.message : '';
+    if (status === 401) throw new ApiError(401, SIGN_IN_AGAIN_MESSAGE, options.token);
+    if (status < 200 || status >= 300 || (isRecord(value) && value.success === false)) {
+      const fallback = status === 404 ? NOT_AVAILABLE_MESSAGE : DEFAULT_MESSAGE;
+      throw new ApiError(status, message || fallback, options.token);
+    }
+    if (isRecord(value) && 'success' in value && 'data' in value) return value.data;
+    return value;
+  }
+
+  /**
+   * @param {string} [q]
+   * @returns {Promise<DirectoryEntry[] | null>} null when the platform keeps no directory
+   */
+  async function providerDirectory(q) {
+    try {
+      return await request('GET', `/api/public/portal-directory?q=${encodeURIComponent(q ?? '')}`);
+    } catch (error) {
+      if (failedWith(error, [404, 403])) return null;
+      throw error;
+    }
+  }
+
+  /**
+   * @param {string} name lower-case host name
+   * @returns {Promise<string>}
+   */
+  async function lookUpDomain(name) {
+    /** @type {unknown} */
+    let code;
+    try {
+      code = await request('GET', `/api/public/tenant-by-domain?domain=${encodeURIComponent(name)}`);
+    } catch (error) {
+      if (failedWith(error, [0])) throw error;
+      throw unknownProvider();
+    }
+    if (typeof code !== 'string' || code === '') throw unknownProvider();
+    return code;
+  }
+
+  /**
+   * Turns what the customer typed (a code, a portal address or "demo") into a provider.
+   * @param {unknown} input
+   * @returns {Promise<Provider>}
+   */
+  async function resolveProvider(input) {
+    const text = String(input ?? '').trim();
+    if (text === '') throw new ApiError(400, EMPTY_PROVIDER_MESSAGE);
+    if (text.toUpperCase() === DEMO_CODE) return providerInfo(DEMO_CODE);
+    const name = text
+      .replace(/^https?:\/\//i, '')
+      .split('/')[0]
+      .toLowerCase();
+    if (!name.includes('.')) return providerInfo(name.toUpperCase());
+    return providerInfo(portalCode(name) ?? (await lookUpDomain(name)));
+  }
+
+  /**
    * @param {string} code
-   * @returns {Promise<HotspotSignIn>}
+   * @returns {Promise<Provider>}
    */
-  verifyCode: (tenant, phone, code) =>
-    request('POST', '/api/public/hotspot/account/otp/verify', { tenant, body: { phone, code } }),
+  async function providerInfo(code) {
+    /** @type {unknown} */
+    let info;
+    try {
+      const options = code === DEMO_CODE ? { tenant: DEMO_CODE } : {};
+      info = await request('GET', `/api/public/tenant-info?tenantCode=${encodeURIComponent(code)}`, options);
+    } catch (error) {
+      if (failedWith(error, [404, 400, 500])) throw unknownProvider();
+      throw error;
+    }
+    // A success without a usable record names no provider.
+    if (!isRecord(info) || typeof info.tenantCode !== 'string' || info.tenantCode === '') {
+      throw unknownProvider();
+    }
+    const tenant = /** @type {TenantInfo} */ (info);
+    /** @type {Provider} */
+    const provider = {
+      code: tenant.tenantCode,
+      name: tenant.companyName || tenant.tenantCode,
+      logoUrl: absolute(tenant.logoUrl),
+      phone: tenant.contactPhone || null,
+      email: tenant.contactEmail || null,
+      tagline: tenant.tagline || null,
+    };
+    if (tenant.primaryColor != null) provider.color = tenant.primaryColor;
+    return provider;
+  }
+
   /**
-   * @param {string} tenant
-   * @param {string} checkoutRequestId
-   * @param {string} claimToken
-   * @returns {Promise<HotspotSignIn>}
+   * Home-internet operations. Sign-in calls take the provider code; the rest take the
+   * home credentials.
    */
-  claim: (tenant, checkoutRequestId, claimToken) =>
-    request('POST', '/api/public/hotspot/account/claim', {
-      tenant,
-      body: { checkoutRequestId, claimToken },
-    }),
-  /** @param {string} tenant @returns {Promise<HotspotOffer[]>} */
-  catalogue: (tenant) => request('GET', '/api/public/hotspot-bundles', { tenant }),
+  const home = {
+    /**
+     * @param {string} tenant
+     * @param {string} accountRef
+     * @returns {Promise<HomeCodeRequest>}
+     */
+    requestCode: (tenant, accountRef) =>
+      request('POST', '/api/auth/subscriber/otp/request', {
+        tenant,
+        body: { tenantCode: tenant, accountRef },
+      }),
+    /**
+     * @param {string} tenant
+     * @param {string} accountRef
+     * @param {string} code
+     * @returns {Promise<HomeSignIn>}
+     */
+    verifyCode: (tenant, accountRef, code) =>
+      request('POST', '/api/auth/subscriber/otp/verify', {
+        tenant,
+        body: { tenantCode: tenant, accountRef, code },
+      }),
+    /** @param {Credentials} s @returns {Promise<PortalConfig>} */
+    config: (s) => request('GET', '/api/portal/config', s),
+    /** @param {Credentials} s @returns {Promise<Subscriber>} */
+    me: (s) => request('GET', '/api/portal/me', s),
+    /** @param {Credentials} s @returns {Promise<Usage>} */
+    usage: (s) => request('GET', '/api/portal/usage', s),
+    /** @param {Credentials} s @returns {Promise<Payment[]>} */
+    payments: (s) => request('GET', '/api/portal/payments', s),
+    /** @param {Credentials} s @returns {Promise<Plan[]>} */
+    plans: (s) => request('GET', '/api/portal/plans', s),
+    /** @param {Credentials} s @param {string} planId @returns {Promise<PlanChange>} */
+    upgrade: (s, planId) => request('POST', `/api/portal/upgrade/${encodeURIComponent(planId)}`, s),
+    /**
+     * @param {Credentials} s
+     * @param {string} phone international form, 254…
+     * @param {number} amount whole KES
+     * @returns {Promise<Renewal>}
+     */
+    pay: (s, phone, amount) => request('POST', '/api/portal/pay', { ...s, body: { phone, amount } }),
+    /** @param {Credentials} s @returns {Promise<null>} */
+    redial: (s) => request('POST', '/api/portal/redial', s),
+    /** @param {Credentials} s @returns {Promise<Ticket[]>} */
+    tickets: (s) => request('GET', '/api/portal/tickets', s),
+    /**
+     * @param {Credentials} s
+     * @param {string} subject
+     * @param {string} description
+     * @param {string} category
+     * @returns {Promise<Ticket>}
+     */
+    newTicket: (s, subject, description, category) =>
+      request('POST', '/api/portal/tickets', { ...s, body: { subject, description, category } }),
+    /** @param {Credentials} s @returns {Promise<Router>} */
+    router: (s) => request('GET', '/api/portal/router', s),
+    /** @param {Credentials} s @returns {Promise<RouterSignal>} */
+    routerSignal: (s) => request('GET', '/api/portal/router/signal', s),
+    /** @param {Credentials} s @returns {Promise<WifiNetwork[]>} */
+    routerWifi: (s) => request('GET', '/api/portal/router/wifi', s),
+    /**
+     * @param {Credentials} s
+     * @param {string} ssid
+     * @param {string} password
+     * @returns {Promise<Message>}
+     */
+    setRouterWifi: (s, ssid, password) =>
+      request('POST', '/api/portal/router/wifi', { ...s, body: { ssid, password } }),
+    /** @param {Credentials} s @returns {Promise<ConnectedDevices>} */
+    routerClients: (s) => request('GET', '/api/portal/router/clients', s),
+    /** @param {Credentials} s @returns {Promise<Message>} */
+    reboot: (s) => request('POST', '/api/portal/router/reboot', s),
+    /** @param {Credentials} s @returns {Promise<Message>} */
+    startSpeedTest: (s) => request('POST', '/api/portal/router/speedtest', s),
+    /** @param {Credentials} s @returns {Promise<SpeedTestState>} */
+    speedTest: (s) => request('GET', '/api/portal/router/speedtest', s),
+    /** @param {Credentials} s @returns {Promise<DnsSettings>} */
+    dns: (s) => request('GET', '/api/portal/dns', s),
+    /** @param {Credentials} s @param {DnsSettings} settings @returns {Promise<DnsSettings>} */
+    setDns: (s, settings) => request('PUT', '/api/portal/dns', { ...s, body: settings }),
+  };
+
   /**
-   * @param {string} tenant
-   * @param {string} planId
-   * @param {string} phone international form, 254…
-   * @returns {Promise<Purchase>}
+   * Hotspot Wi-Fi operations. Public calls take the provider code; account calls take the
+   * Wi-Fi credentials.
    */
-  buy: (tenant, planId, phone) =>
-    request('POST', '/api/public/payments/mpesa/stk-push-hotspot', {
-      tenant,
-      body: { tenantCode: tenant, planId, phone, voucherOnly: true },
-    }),
-  /** @param {Credentials} s @returns {Promise<HotspotAccount>} */
-  me: (s) => request('GET', '/api/hotspot-account/me', s),
-  /** @param {Credentials} s @returns {Promise<Bundle[]>} */
-  bundles: (s) => request('GET', '/api/hotspot-account/bundles', s),
-  /** @param {Credentials} s @returns {Promise<Receipts>} */
-  purchases: (s) => request('GET', '/api/hotspot-account/purchases?size=10', s),
-  /** @param {Credentials} s @param {string} code @returns {Promise<VoucherResult>} */
-  redeem: (s, code) => request('POST', '/api/hotspot-account/vouchers/claim', { ...s, body: { code } }),
-};
+  const hotspot = {
+    /** @param {string} tenant @param {string} phone @returns {Promise<Message>} */
+    requestCode: (tenant, phone) =>
+      request('POST', '/api/public/hotspot/account/otp/request', { tenant, body: { phone } }),
+    /**
+     * @param {string} tenant
+     * @param {string} phone
+     * @param {string} code
+     * @returns {Promise<HotspotSignIn>}
+     */
+    verifyCode: (tenant, phone, code) =>
+      request('POST', '/api/public/hotspot/account/otp/verify', { tenant, body: { phone, code } }),
+    /**
+     * @param {string} tenant
+     * @param {string} checkoutRequestId
+     * @param {string} claimToken
+     * @returns {Promise<HotspotSignIn>}
+     */
+    claim: (tenant, checkoutRequestId, claimToken) =>
+      request('POST', '/api/public/hotspot/account/claim', {
+        tenant,
+        body: { checkoutRequestId, claimToken },
+      }),
+    /** @param {string} tenant @returns {Promise<HotspotOffer[]>} */
+    catalogue: (tenant) => request('GET', '/api/public/hotspot-bundles', { tenant }),
+    /**
+     * @param {string} tenant
+     * @param {string} planId
+     * @param {string} phone international form, 254…
+     * @returns {Promise<Purchase>}
+     */
+    buy: (tenant, planId, phone) =>
+      request('POST', '/api/public/payments/mpesa/stk-push-hotspot', {
+        tenant,
+        body: { tenantCode: tenant, planId, phone, voucherOnly: true },
+      }),
+    /** @param {Credentials} s @returns {Promise<HotspotAccount>} */
+    me: (s) => request('GET', '/api/hotspot-account/me', s),
+    /** @param {Credentials} s @returns {Promise<Bundle[]>} */
+    bundles: (s) => request('GET', '/api/hotspot-account/bundles', s),
+    /** @param {Credentials} s @returns {Promise<Receipts>} */
+    purchases: (s) => request('GET', '/api/hotspot-account/purchases?size=10', s),
+    /** @param {Credentials} s @param {string} code @returns {Promise<VoucherResult>} */
+    redeem: (s, code) => request('POST', '/api/hotspot-account/vouchers/claim', { ...s, body: { code } }),
+  };
+  return { request, providerDirectory, resolveProvider, providerInfo, home, hotspot };
+}
+
+/** The page's own service client. */
+export const { request, providerDirectory, resolveProvider, providerInfo, home, hotspot } = createServiceClient();

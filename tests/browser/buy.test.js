@@ -5,7 +5,16 @@ import { auditBothSchemes } from './support/axe.js';
 import { stubService, ok, fail, ABORT } from './support/stub-service.js';
 import { ACME, DEMO, DEMO_WIFI, HOSTILE, WIFI } from './support/fixtures.js';
 
-const OFFER = { id: 'x1', planName: HOSTILE, price: 50, currency: 'KES', validityValue: 1, validityUnit: 'DAYS', maxDevices: 1, isTrial: true };
+const OFFER = {
+  id: 'x1',
+  planName: HOSTILE,
+  price: 50,
+  currency: 'KES',
+  validityValue: 1,
+  validityUnit: 'DAYS',
+  maxDevices: 1,
+  isTrial: true,
+};
 const CHECK_MS = 4000;
 
 const suite = suiteForFile();
@@ -35,7 +44,8 @@ async function nextCheck(page, service, key) {
   await settle(page);
 }
 
-const payButton = (page) => page.$eval('#app .btn.mpesa', (button) => [button.disabled, button.textContent]);
+const payButton = (page) =>
+  page.$eval('#app .btn.mpesa', (/** @type {HTMLButtonElement} */ button) => [button.disabled, button.textContent]);
 
 /**
  * Opens the buy screen of the stubbed provider under Playwright's clock; the service
@@ -50,7 +60,10 @@ async function openStubbed(storage, answers, address = '#/buy?plan=x1') {
   return { ...opened, service };
 }
 
-/** @param {import('playwright-core').Page} page */
+/**
+ * @param {import('playwright-core').Page} page
+ * @param {string} [phone]
+ */
 async function pay(page, phone) {
   await page.waitForSelector('#app .btn.mpesa');
   if (phone !== undefined) await page.fill('input[name="phone"]', phone);
@@ -59,23 +72,45 @@ async function pay(page, phone) {
 }
 
 test('signed in on the demo: the screen, then the bundle list growing ends the purchase', async () => {
-  const { page, pageErrors } = await suite.open({ storage: { provider: DEMO, wifi: DEMO_WIFI }, hash: '#/buy?plan=h2', clock: true });
+  const { page, pageErrors } = await suite.open({
+    storage: { provider: DEMO, wifi: DEMO_WIFI },
+    hash: '#/buy?plan=h2',
+    clock: true,
+  });
   await page.waitForSelector('#app .btn.mpesa');
   const form = await page.evaluate(() => ({
     title: document.querySelector('.bar h1')?.textContent,
     back: document.querySelector('.bar a.iconbtn')?.getAttribute('href'),
     tabs: !!document.querySelector('.tabs'),
-    lines: [...document.querySelectorAll('.kv')].map((line) => [...line.children].map((cell) => [cell.tagName, cell.textContent])),
-    field: [document.querySelector('label.field')?.firstChild?.textContent, document.querySelector('input')?.type,
-      document.querySelector('input')?.value, document.querySelector('input')?.required],
-    waiting: [document.querySelector('#waiting')?.childElementCount, document.querySelector('#waiting')?.hidden],
+    lines: [...document.querySelectorAll('.kv')].map((line) =>
+      [...line.children].map((cell) => [cell.tagName, cell.textContent]),
+    ),
+    field: [
+      document.querySelector('label.field')?.firstChild?.textContent,
+      document.querySelector('input')?.type,
+      document.querySelector('input')?.value,
+      document.querySelector('input')?.required,
+    ],
+    waiting: [
+      document.querySelector('#waiting')?.childElementCount,
+      /** @type {HTMLElement | null} */ (document.querySelector('#waiting'))?.hidden,
+    ],
     hint: [document.querySelector('#app p.hint.center')?.textContent],
   }));
   assert.deepEqual(form, {
     title: 'Buy Wi-Fi',
     back: '#/hotspot',
     tabs: false,
-    lines: [[['SPAN', 'Bundle'], ['B', 'Daily 1 GB']], [['SPAN', 'Price'], ['B', 'KES 30']]],
+    lines: [
+      [
+        ['SPAN', 'Bundle'],
+        ['B', 'Daily 1 GB'],
+      ],
+      [
+        ['SPAN', 'Price'],
+        ['B', 'KES 30'],
+      ],
+    ],
     field: ['M-Pesa number', 'tel', '0712345789', true],
     waiting: [0, true],
     hint: ["You get a code you can use on the hotspot any time. It's also sent to you by SMS."],
@@ -83,7 +118,11 @@ test('signed in on the demo: the screen, then the bundle list growing ends the p
   assert.deepEqual(await auditBothSchemes(page), { light: [], dark: [] });
 
   await pay(page);
-  assert.deepEqual(await waitingCard(page), { spinner: true, bold: 'Check your phone', muted: 'Check your phone for the M-Pesa prompt' });
+  assert.deepEqual(await waitingCard(page), {
+    spinner: true,
+    bold: 'Check your phone',
+    muted: 'Check your phone for the M-Pesa prompt',
+  });
   assert.deepEqual((await payButton(page))[0], true, 'one purchase at a time');
   assert.deepEqual(await auditBothSchemes(page), { light: [], dark: [] });
 
@@ -110,16 +149,35 @@ test('signed out on the demo: the claim signs the buyer in', async () => {
 });
 
 test('signed out: the claim waits through 400, 403 and no answer, and a token stores the session', async () => {
-  const claimAnswers = [fail(400, 'Not paid yet'), fail(403, 'Not yet'), ABORT, ok({ token: 'wifi-new', phone: '254700111222', scope: 'VOUCHER' })];
-  const { page, service } = await openStubbed({}, {
-    'POST /api/public/payments/mpesa/stk-push-hotspot': { status: 200, body: { success: true, checkoutRequestId: 'ws_CO_1', claimToken: 'claim-1' } },
-    'POST /api/public/hotspot/account/claim': (call, nth) => claimAnswers[nth - 1],
-    'GET /api/hotspot-account/bundles': ok([]),
-  });
+  const claimAnswers = [
+    fail(400, 'Not paid yet'),
+    fail(403, 'Not yet'),
+    ABORT,
+    ok({ token: 'wifi-new', phone: '254700111222', scope: 'VOUCHER' }),
+  ];
+  const { page, service } = await openStubbed(
+    {},
+    {
+      'POST /api/public/payments/mpesa/stk-push-hotspot': {
+        status: 200,
+        body: { success: true, checkoutRequestId: 'ws_CO_1', claimToken: 'claim-1' },
+      },
+      'POST /api/public/hotspot/account/claim': (call, nth) => claimAnswers[nth - 1],
+      'GET /api/hotspot-account/bundles': ok([]),
+    },
+  );
   await page.waitForSelector('#app .kv b');
-  assert.equal(await page.locator('#app .kv b').first().textContent(), HOSTILE, 'offers marked as trials can be bought here');
+  assert.equal(
+    await page.locator('#app .kv b').first().textContent(),
+    HOSTILE,
+    'offers marked as trials can be bought here',
+  );
   await pay(page, '0712 345 789');
-  assert.deepEqual(await waitingCard(page), { spinner: true, bold: 'Check your phone', muted: 'Enter your M-Pesa PIN.' });
+  assert.deepEqual(await waitingCard(page), {
+    spinner: true,
+    bold: 'Check your phone',
+    muted: 'Enter your M-Pesa PIN.',
+  });
   const buy = service.calls.find((call) => call.key === 'POST /api/public/payments/mpesa/stk-push-hotspot');
   assert.deepEqual(buy?.body, { tenantCode: 'ACME', planId: 'x1', phone: '254712345789', voucherOnly: true });
   assert.equal(buy?.authorization, undefined);
@@ -139,10 +197,16 @@ test('signed out: the claim waits through 400, 403 and no answer, and a token st
 });
 
 test('signed out: a claim without a token still ends the wait, signed out', async () => {
-  const { page } = await openStubbed({}, {
-    'POST /api/public/payments/mpesa/stk-push-hotspot': { status: 200, body: { success: true, checkoutRequestId: 'c', claimToken: 't', message: 'Prompt sent.' } },
-    'POST /api/public/hotspot/account/claim': ok({}),
-  });
+  const { page } = await openStubbed(
+    {},
+    {
+      'POST /api/public/payments/mpesa/stk-push-hotspot': {
+        status: 200,
+        body: { success: true, checkoutRequestId: 'c', claimToken: 't', message: 'Prompt sent.' },
+      },
+      'POST /api/public/hotspot/account/claim': ok({}),
+    },
+  );
   await pay(page, '0712345789');
   await page.clock.runFor(CHECK_MS + 200);
   await page.waitForSelector('#app a[href="#/signin?mode=hotspot"]');
@@ -151,9 +215,15 @@ test('signed out: a claim without a token still ends the wait, signed out', asyn
 });
 
 test('without a claim token nothing is asked, and after 30 checks the payment is not seen yet', async () => {
-  const { page, service } = await openStubbed({}, {
-    'POST /api/public/payments/mpesa/stk-push-hotspot': { status: 200, body: { success: true, checkoutRequestId: 'c' } },
-  });
+  const { page, service } = await openStubbed(
+    {},
+    {
+      'POST /api/public/payments/mpesa/stk-push-hotspot': {
+        status: 200,
+        body: { success: true, checkoutRequestId: 'c' },
+      },
+    },
+  );
   await pay(page, '0712345789');
   const made = service.calls.length;
   await page.clock.runFor(29 * CHECK_MS + 200);
@@ -161,7 +231,9 @@ test('without a claim token nothing is asked, and after 30 checks the payment is
   await page.clock.runFor(CHECK_MS);
   await page.waitForSelector('#waiting b:text-is("We haven\'t seen the payment yet")');
   assert.deepEqual(await waitingCard(page), {
-    spinner: false, bold: "We haven't seen the payment yet", muted: 'If you paid, your code arrives by SMS in a few minutes.',
+    spinner: false,
+    bold: "We haven't seen the payment yet",
+    muted: 'If you paid, your code arrives by SMS in a few minutes.',
   });
   assert.deepEqual(await payButton(page), [false, 'Pay with M-Pesa']);
   assert.equal(service.calls.length, made, 'no request during the checks');
@@ -169,15 +241,33 @@ test('without a claim token nothing is asked, and after 30 checks the payment is
 });
 
 test('a check failing otherwise ends the flow: an error toast, or sign-out on 401', async () => {
+  /** @type {any[]} */
   const rows = [
-    ['claim fails with 500', {}, 'POST /api/public/hotspot/account/claim', fail(500, 'The payment service failed.'),
-      ['toast show bad', 'The payment service failed.'], '#/buy?plan=x1', null],
-    ['bundle check refused with 401', { wifi: WIFI }, 'GET /api/hotspot-account/bundles', fail(401, 'Expired'),
-      ['toast show', 'Please sign in again.'], '#/signin?mode=hotspot', null],
+    [
+      'claim fails with 500',
+      {},
+      'POST /api/public/hotspot/account/claim',
+      fail(500, 'The payment service failed.'),
+      ['toast show bad', 'The payment service failed.'],
+      '#/buy?plan=x1',
+      null,
+    ],
+    [
+      'bundle check refused with 401',
+      { wifi: WIFI },
+      'GET /api/hotspot-account/bundles',
+      fail(401, 'Expired'),
+      ['toast show', 'Please sign in again.'],
+      '#/signin?mode=hotspot',
+      null,
+    ],
   ];
   for (const [label, storage, route, answer, shown, address, wifiAfter] of rows) {
     const { page, service } = await openStubbed(storage, {
-      'POST /api/public/payments/mpesa/stk-push-hotspot': { status: 200, body: { success: true, checkoutRequestId: 'c', claimToken: 't' } },
+      'POST /api/public/payments/mpesa/stk-push-hotspot': {
+        status: 200,
+        body: { success: true, checkoutRequestId: 'c', claimToken: 't' },
+      },
       // The count before the purchase loads fine; the checks fail.
       [route]: (call, nth) => (route.startsWith('GET') && nth === 1 ? ok([]) : answer),
     });
@@ -192,31 +282,47 @@ test('a check failing otherwise ends the flow: an error toast, or sign-out on 40
     await quiet();
     assert.equal(service.count(route), checks, `${label}: no further check`);
     if (address.startsWith('#/buy')) {
-      assert.deepEqual(await waitingCard(page), { spinner: true, bold: 'Check your phone', muted: 'Enter your M-Pesa PIN.' }, label);
+      assert.deepEqual(
+        await waitingCard(page),
+        { spinner: true, bold: 'Check your phone', muted: 'Enter your M-Pesa PIN.' },
+        label,
+      );
       assert.deepEqual(await payButton(page), [false, 'Pay with M-Pesa'], label);
     }
   }
 });
 
 test('a refused purchase shows its message and starts no checks; leaving the screen ends them', async () => {
-  const refused = await openStubbed({}, {
-    'POST /api/public/payments/mpesa/stk-push-hotspot': fail(400, 'Enter a Safaricom number.'),
-  });
+  const refused = await openStubbed(
+    {},
+    {
+      'POST /api/public/payments/mpesa/stk-push-hotspot': fail(400, 'Enter a Safaricom number.'),
+    },
+  );
   await refused.page.waitForSelector('#app .btn.mpesa');
   await refused.page.fill('input[name="phone"]', '0712345789');
   await refused.page.click('#app .btn.mpesa');
   await refused.page.waitForSelector('#toast.show');
   assert.deepEqual(await toast(refused.page), ['toast show bad', 'Enter a Safaricom number.']);
-  assert.deepEqual(await refused.page.$eval('#waiting', (area) => [area.hidden, area.childElementCount]), [true, 0]);
+  assert.deepEqual(
+    await refused.page.$eval('#waiting', (/** @type {HTMLElement} */ area) => [area.hidden, area.childElementCount]),
+    [true, 0],
+  );
   const made = refused.service.calls.length;
   await refused.page.clock.runFor(3 * CHECK_MS);
   await quiet();
   assert.equal(refused.service.calls.length, made);
 
-  const left = await openStubbed({}, {
-    'POST /api/public/payments/mpesa/stk-push-hotspot': { status: 200, body: { success: true, checkoutRequestId: 'c', claimToken: 't' } },
-    'POST /api/public/hotspot/account/claim': fail(400, 'Not yet'),
-  });
+  const left = await openStubbed(
+    {},
+    {
+      'POST /api/public/payments/mpesa/stk-push-hotspot': {
+        status: 200,
+        body: { success: true, checkoutRequestId: 'c', claimToken: 't' },
+      },
+      'POST /api/public/hotspot/account/claim': fail(400, 'Not yet'),
+    },
+  );
   await pay(left.page, '0712345789');
   await nextCheck(left.page, left.service, 'POST /api/public/hotspot/account/claim');
   await left.page.evaluate(() => {

@@ -17,6 +17,7 @@ function answerEveryCall(page, status, body) {
 }
 
 test('a refused token during drawing signs out only its session and opens its sign-in', async () => {
+  /** @type {any[]} */
   const rows = [
     // label, the call the screen makes (group, operation, credentials), where it leads, the keys left
     ['hotspot call', ['hotspot', 'bundles', 'ws'], '#/signin?mode=hotspot', ['kiv.config', 'kiv.home', 'kiv.provider']],
@@ -44,17 +45,33 @@ test('a refused token during drawing signs out only its session and opens its si
 });
 
 test('a failed action behind busy signs out on 401 and shows other failures as an error toast', async () => {
+  /** @type {any[]} */
   const rows = [
-    [401, { message: 'Token expired' }, ['toast show', 'Please sign in again.'], ['kiv.provider', 'kiv.wifi'], '#/signin?mode=home'],
-    [500, { success: false, message: 'The router did not answer.' }, ['toast show bad', 'The router did not answer.'],
-      ['kiv.config', 'kiv.home', 'kiv.provider', 'kiv.wifi'], '#/ticket'],
+    [
+      401,
+      { message: 'Token expired' },
+      ['toast show', 'Please sign in again.'],
+      ['kiv.provider', 'kiv.wifi'],
+      '#/signin?mode=home',
+    ],
+    [
+      500,
+      { success: false, message: 'The router did not answer.' },
+      ['toast show bad', 'The router did not answer.'],
+      ['kiv.config', 'kiv.home', 'kiv.provider', 'kiv.wifi'],
+      '#/ticket',
+    ],
   ];
   for (const [status, body, shown, keys, hash] of rows) {
     const { page, app, api } = await suite.open({ storage: BOTH_SESSIONS, hash: '#/help' });
     await answerEveryCall(page, status, body);
     await app.evaluate((app, api) => {
       app.views.ticket = async () => ({
-        html: app.page({ title: 'Restart', back: '#/help', body: app.html`<button class="btn" id="go">Restart</button>` }),
+        html: app.page({
+          title: 'Restart',
+          back: '#/help',
+          body: app.html`<button class="btn" id="go">Restart</button>`,
+        }),
         mount(root) {
           const button = root.querySelector('#go');
           button.addEventListener('click', () => app.busy(button, () => api.home.reboot(app.hs())));

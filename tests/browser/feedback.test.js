@@ -9,7 +9,12 @@ const toastState = (page) =>
   page.evaluate(() => {
     const toasts = document.querySelectorAll('#toast');
     const element = toasts[0];
-    return { count: toasts.length, role: element?.getAttribute('role'), className: element?.className, text: element?.textContent };
+    return {
+      count: toasts.length,
+      role: element?.getAttribute('role'),
+      className: element?.className,
+      text: element?.textContent,
+    };
   });
 
 test('a toast shows at once, a newer one replaces it, and each stays 4200 ms from its own start', async () => {
@@ -21,7 +26,12 @@ test('a toast shows at once, a newer one replaces it, and each stays 4200 ms fro
 
   await page.clock.runFor(1000);
   await app.evaluate((app) => app.toast('Not saved.', 'bad'));
-  assert.deepEqual(await toastState(page), { count: 1, role: 'status', className: 'toast show bad', text: 'Not saved.' });
+  assert.deepEqual(await toastState(page), {
+    count: 1,
+    role: 'status',
+    className: 'toast show bad',
+    text: 'Not saved.',
+  });
 
   await page.clock.runFor(4199);
   assert.equal((await toastState(page)).className, 'toast show bad', 'the first toast’s timer no longer hides it');
@@ -50,7 +60,10 @@ test('a confirmation sheet is a labelled modal dialog with the focus on OK', asy
       labelledBy: dialog?.getAttribute('aria-labelledby'),
       title: dialog?.querySelector('h2#sheet-t')?.textContent,
       text: dialog?.querySelector('p')?.textContent,
-      buttons: [...(dialog?.querySelectorAll('.row2 button') ?? [])].map((button) => [button.className, button.textContent]),
+      buttons: [...(dialog?.querySelectorAll('.row2 button') ?? [])].map((button) => [
+        button.className,
+        button.textContent,
+      ]),
       focused: document.activeElement?.textContent,
     };
   });
@@ -60,7 +73,10 @@ test('a confirmation sheet is a labelled modal dialog with the focus on OK', asy
     labelledBy: 'sheet-t',
     title: 'Restart your <router>?',
     text: 'It takes "2" minutes.',
-    buttons: [['btn ghost', 'Cancel'], ['btn danger', 'Restart']],
+    buttons: [
+      ['btn ghost', 'Cancel'],
+      ['btn danger', 'Restart'],
+    ],
     focused: 'Restart',
   });
   await page.click('.sheet h2');
@@ -77,9 +93,10 @@ test('Cancel, the backdrop, Escape and a navigation each answer no', async () =>
     Cancel: () => page.click('.sheet button.ghost'),
     backdrop: () => page.click('.sheet-backdrop', { position: { x: 5, y: 5 } }),
     Escape: () => page.keyboard.press('Escape'),
-    navigation: () => page.evaluate(() => {
-      location.hash = '#/ticket';
-    }),
+    navigation: () =>
+      page.evaluate(() => {
+        location.hash = '#/ticket';
+      }),
   };
   for (const [way, answer] of Object.entries(ways)) {
     await openSheet(app);
@@ -106,7 +123,10 @@ async function busyScreen(page, app) {
         button.addEventListener('click', () => {
           Object.assign(window, { result: 'pending' });
           app
-            .busy(button, () => new Promise((resolve, reject) => Object.assign(window, { action: { resolve, reject } })))
+            .busy(
+              button,
+              () => new Promise((resolve, reject) => Object.assign(window, { action: { resolve, reject } })),
+            )
             .then((result) => Object.assign(window, { result }));
         });
       },
@@ -145,10 +165,10 @@ test('a busy button spins, keeping its name, while its action runs and comes bac
   await settle(page);
   assert.deepEqual(await buttonState(page), { disabled: false, busy: null, name: null, html: '<b>Send</b>' });
   assert.equal(await page.evaluate(() => window.result), undefined);
-  assert.deepEqual(
-    await page.$eval('#toast', (toast) => [toast.className, toast.textContent]),
-    ['toast show bad', 'Not sent.'],
-  );
+  assert.deepEqual(await page.$eval('#toast', (toast) => [toast.className, toast.textContent]), [
+    'toast show bad',
+    'Not sent.',
+  ]);
 });
 
 test('an action that outlives its screen leaves the new screen untouched', async () => {

@@ -134,7 +134,12 @@ test('a new screen starts at the top, mounts, and takes the focus', async () => 
 test('tabs follow the session and switches; the brand colour is made readable', async () => {
   const { page } = await suite.open({ storage: SIGNED_IN, hash: '#/help' });
   const tabs = await page.$$eval('#app nav.tabs[aria-label="Main"] a', (links) =>
-    links.map((link) => [link.getAttribute('href'), link.textContent, link.className, link.getAttribute('aria-current')]),
+    links.map((link) => [
+      link.getAttribute('href'),
+      link.textContent,
+      link.className,
+      link.getAttribute('aria-current'),
+    ]),
   );
   assert.deepEqual(tabs, [
     ['#/home', 'Home', '', null],

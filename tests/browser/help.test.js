@@ -8,7 +8,11 @@ import { ACME, DEMO, DEMO_WIFI, HOME, HOSTILE, WIFI } from './support/fixtures.j
 const DEMO_HOME = { token: 'demo-home-7f3c9a51', username: '0002', fullName: 'Jane Mwikali' };
 const DEMO_CONFIG = {
   features: { usage: true, router: true, support: true },
-  supportPhone: '0700 000 000', supportEmail: 'help@samplefibre.co.ke', tenantCode: 'DEMO', username: '0002', fullName: 'Jane Mwikali',
+  supportPhone: '0700 000 000',
+  supportEmail: 'help@samplefibre.co.ke',
+  tenantCode: 'DEMO',
+  username: '0002',
+  fullName: 'Jane Mwikali',
 };
 const DEMO_SIGNED_IN = { provider: DEMO, home: DEMO_HOME, wifi: DEMO_WIFI, config: DEMO_CONFIG };
 
@@ -23,17 +27,33 @@ const helpScreen = (page) =>
   page.evaluate(() => {
     const rowsOf = (card) =>
       [...(card?.querySelectorAll('.row') ?? [])].map((row) => ({
-        kind: row.tagName === 'A' ? `link ${row.getAttribute('href')}` : row.tagName === 'BUTTON' ? `button${row.id ? ' #' + row.id : ''}` : 'row',
+        kind:
+          row.tagName === 'A'
+            ? `link ${row.getAttribute('href')}`
+            : row.tagName === 'BUTTON'
+              ? `button${row.id ? ' #' + row.id : ''}`
+              : 'row',
         title: row.querySelector('.grow b')?.textContent,
         subtitle: row.querySelector('.grow small')?.textContent,
         ...(row.querySelector('.ic') && { icon: !!row.querySelector('.ic svg.i') }),
-        ...(row.querySelector('.tag') && { tag: [row.querySelector('.tag')?.className, row.querySelector('.tag')?.textContent] }),
-        ...(row.querySelector(':scope > .btn') && { action: [row.querySelector(':scope > .btn')?.id, row.querySelector(':scope > .btn')?.className, row.querySelector(':scope > .btn')?.textContent] }),
+        ...(row.querySelector('.tag') && {
+          tag: [row.querySelector('.tag')?.className, row.querySelector('.tag')?.textContent],
+        }),
+        ...(row.querySelector(':scope > .btn') && {
+          action: [
+            row.querySelector(':scope > .btn')?.id,
+            row.querySelector(':scope > .btn')?.className,
+            row.querySelector(':scope > .btn')?.textContent,
+          ],
+        }),
       }));
     const content = document.querySelector('#app main.content');
     const cards = [...(content?.querySelectorAll(':scope > .card.list') ?? [])];
     const sectionCard = (name) =>
-      cards.find((card) => card.previousElementSibling?.matches('h2.section') && card.previousElementSibling.textContent === name);
+      cards.find(
+        (card) =>
+          card.previousElementSibling?.matches('h2.section') && card.previousElementSibling.textContent === name,
+      );
     return {
       contacts: rowsOf(cards[0]),
       contactsEmpty: cards[0]?.querySelector('.muted.center.pad')?.textContent ?? null,
@@ -70,12 +90,28 @@ test('the demo’s Help screen: contacts opened outside, reports, account and th
   assert.deepEqual(shown.sections, ['Your reports', 'Account']);
   assert.equal(shown.reports.length, 1);
   assert.match(shown.reports[0].subtitle, /^T-2291 · \d{1,2} \w{3,4}$/);
-  assert.deepEqual({ ...shown.reports[0], subtitle: undefined }, {
-    kind: 'row', title: 'Internet slow in the evening', subtitle: undefined, tag: ['tag ok', 'Fixed'],
-  });
+  assert.deepEqual(
+    { ...shown.reports[0], subtitle: undefined },
+    {
+      kind: 'row',
+      title: 'Internet slow in the evening',
+      subtitle: undefined,
+      tag: ['tag ok', 'Fixed'],
+    },
+  );
   assert.deepEqual(shown.account, [
-    { kind: 'row', title: 'Jane Mwikali', subtitle: 'Home internet · 0002', action: ['out-home', 'btn small ghost', 'Sign out'] },
-    { kind: 'row', title: '0712345789', subtitle: 'Hotspot Wi-Fi', action: ['out-wifi', 'btn small ghost', 'Sign out'] },
+    {
+      kind: 'row',
+      title: 'Jane Mwikali',
+      subtitle: 'Home internet · 0002',
+      action: ['out-home', 'btn small ghost', 'Sign out'],
+    },
+    {
+      kind: 'row',
+      title: '0712345789',
+      subtitle: 'Hotspot Wi-Fi',
+      action: ['out-wifi', 'btn small ghost', 'Sign out'],
+    },
     { kind: 'button #switch', title: 'Change provider', subtitle: 'Now: Sample Fibre' },
   ]);
   assert.equal(shown.last, '<footer class="footer">Kivaro 0.1.4</footer>');
@@ -84,7 +120,8 @@ test('the demo’s Help screen: contacts opened outside, reports, account and th
   assert.deepEqual(await auditBothSchemes(page), { light: [], dark: [] });
 
   await recordOpening(page);
-  for (const title of ['Call Sample Fibre', 'WhatsApp', 'Email']) await page.click(`#app .row:has(b:text-is("${title}"))`);
+  for (const title of ['Call Sample Fibre', 'WhatsApp', 'Email'])
+    await page.click(`#app .row:has(b:text-is("${title}"))`);
   // Inside the host the system opens it; a refusal, or an opener that throws, shows nothing.
   await page.evaluate(() => {
     let refusals = 0;
@@ -129,14 +166,27 @@ test('a report sent on the demo gets T-2301 and is listed first', async () => {
       const radio = /** @type {HTMLInputElement} */ (label.querySelector('input[type="radio"][name="kind"]'));
       return [label.textContent, radio.checked];
     }),
-    field: [document.querySelector('label.field')?.firstChild?.textContent, document.querySelector('textarea')?.name,
-      document.querySelector('textarea')?.rows, document.querySelector('textarea')?.placeholder],
+    field: [
+      document.querySelector('label.field')?.firstChild?.textContent,
+      document.querySelector('textarea')?.name,
+      document.querySelector('textarea')?.rows,
+      document.querySelector('textarea')?.placeholder,
+    ],
     send: [document.querySelector('form#tf button')?.className, document.querySelector('form#tf button')?.textContent],
     hint: document.querySelector('form#tf + p.hint')?.textContent,
   }));
   assert.deepEqual(form, {
-    title: 'Report a problem', back: '#/help', tabs: false, className: 'card stack', legend: "What's wrong?",
-    kinds: [['No internet', true], ['Internet is slow', false], ['Payment not showing', false], ['Something else', false]],
+    title: 'Report a problem',
+    back: '#/help',
+    tabs: false,
+    className: 'card stack',
+    legend: "What's wrong?",
+    kinds: [
+      ['No internet', true],
+      ['Internet is slow', false],
+      ['Payment not showing', false],
+      ['Something else', false],
+    ],
     field: ['Tell us more', 'desc', 4, 'When did it start? Which lights are on the router?'],
     send: ['btn', 'Send'],
     hint: "Your provider sees your account and router details, so you don't need to add them.",
@@ -153,20 +203,34 @@ test('a report sent on the demo gets T-2301 and is listed first', async () => {
   await page.waitForFunction(() => location.hash === '#/help' && document.querySelector('#app a.btn[href="#/ticket"]'));
   assert.deepEqual(await toast(page), ['toast show', 'Sent. Your reference is T-2301.']);
   const reports = (await helpScreen(page)).reports;
-  assert.deepEqual(reports.map((report) => [report.title, report.subtitle.split(' · ')[0], report.tag]), [
-    ['Internet is slow', 'T-2301', ['tag', 'Open']],
-    ['Internet slow in the evening', 'T-2291', ['tag ok', 'Fixed']],
-  ]);
+  assert.deepEqual(
+    reports.map((report) => [report.title, report.subtitle.split(' · ')[0], report.tag]),
+    [
+      ['Internet is slow', 'T-2301', ['tag', 'Open']],
+      ['Internet slow in the evening', 'T-2291', ['tag ok', 'Fixed']],
+    ],
+  );
   const [sent] = await app.evaluate((app, api) => api.home.tickets(app.hs()), api);
-  assert.deepEqual([sent.subject, sent.description, sent.category], ['Internet is slow', 'Internet is slow', 'TECHNICAL_SUPPORT']);
+  assert.deepEqual(
+    [sent.subject, sent.description, sent.category],
+    ['Internet is slow', 'Internet is slow', 'TECHNICAL_SUPPORT'],
+  );
 });
 
 test('each sign-out ends only its own session and redraws Help', async () => {
+  /** @type {any[]} */
   const rows = [
-    ['home first', 'out-home', ['kiv.provider', 'kiv.wifi'],
-      [{ kind: 'link #/signin?mode=home', title: 'Home internet', subtitle: 'Sign in to see your plan and pay' }, '0712345789', 'Change provider']],
-    ['hotspot first', 'out-wifi', ['kiv.config', 'kiv.home', 'kiv.provider'],
-      ['Jane Mwikali', 'Change provider']],
+    [
+      'home first',
+      'out-home',
+      ['kiv.provider', 'kiv.wifi'],
+      [
+        { kind: 'link #/signin?mode=home', title: 'Home internet', subtitle: 'Sign in to see your plan and pay' },
+        '0712345789',
+        'Change provider',
+      ],
+    ],
+    ['hotspot first', 'out-wifi', ['kiv.config', 'kiv.home', 'kiv.provider'], ['Jane Mwikali', 'Change provider']],
   ];
   for (const [label, button, keys, account] of rows) {
     const { page } = await suite.open({ storage: DEMO_SIGNED_IN, hash: '#/help' });
@@ -175,7 +239,11 @@ test('each sign-out ends only its own session and redraws Help', async () => {
     await page.waitForFunction((button) => !document.getElementById(button), button);
     assert.deepEqual(await storedKeys(page), keys, label);
     const rowsShown = (await helpScreen(page)).account;
-    assert.deepEqual(rowsShown.map((row, index) => (typeof account[index] === 'string' ? row.title : row)), account, label);
+    assert.deepEqual(
+      rowsShown.map((row, index) => (typeof account[index] === 'string' ? row.title : row)),
+      account,
+      label,
+    );
     assert.equal(await page.locator('#app h1').textContent(), 'Help', label);
   }
   const { page } = await suite.open({ storage: DEMO_SIGNED_IN, hash: '#/help' });
@@ -198,10 +266,18 @@ test('changing provider asks first; yes forgets everything and brings back the d
   assert.deepEqual(await accent(), ['#0E7490', '#0E7490']);
   await page.click('#switch');
   const sheet = await page.$eval('.sheet', (sheet) => [
-    sheet.querySelector('h2')?.textContent, sheet.querySelector('p')?.textContent,
+    sheet.querySelector('h2')?.textContent,
+    sheet.querySelector('p')?.textContent,
     [...sheet.querySelectorAll('button')].map((button) => [button.className, button.textContent]),
   ]);
-  assert.deepEqual(sheet, ['Change provider?', "You'll be signed out here.", [['btn ghost', 'Cancel'], ['btn', 'Change']]]);
+  assert.deepEqual(sheet, [
+    'Change provider?',
+    "You'll be signed out here.",
+    [
+      ['btn ghost', 'Cancel'],
+      ['btn', 'Change'],
+    ],
+  ]);
   await page.click('.sheet button:text-is("Cancel")');
   await settle(page);
   assert.deepEqual(await storedKeys(page), ['kiv.config', 'kiv.home', 'kiv.provider', 'kiv.wifi']);
@@ -220,26 +296,70 @@ test('changing provider asks first; yes forgets everything and brings back the d
 });
 
 test('contacts: the portal’s before the provider’s, rows only for what exists, all shown as text', async () => {
-  const hostile = { ...REACHABLE_ACME, name: `Acme ${HOSTILE}`, phone: `07${HOSTILE}`, email: `"><b>${HOSTILE}@x.example` };
+  const hostile = {
+    ...REACHABLE_ACME,
+    name: `Acme ${HOSTILE}`,
+    phone: `07${HOSTILE}`,
+    email: `"><b>${HOSTILE}@x.example`,
+  };
+  /** @type {any[]} */
   const rows = [
-    ['portal phone wins', { provider: REACHABLE_ACME, home: UNNAMED_HOME, config: { supportPhone: '0700 000 000' } },
-      [['Call Acme Fibre', '0700 000 000'], ['WhatsApp', 'Chat with support'], ['Email', 'care@acme.example']],
-      ['tel:0700000000', 'https://wa.me/254700000000', 'mailto:care@acme.example']],
-    ['a config left without a home session is not read', { provider: REACHABLE_ACME, config: { supportPhone: '0700 000 000' } },
-      [['Call Acme Fibre', '0711 111 111'], ['WhatsApp', 'Chat with support'], ['Email', 'care@acme.example']],
-      ['tel:0711111111', 'https://wa.me/254711111111', 'mailto:care@acme.example']],
-    ['e-mail only', { provider: { ...REACHABLE_ACME, phone: null } }, [['Email', 'care@acme.example']], ['mailto:care@acme.example']],
+    [
+      'portal phone wins',
+      { provider: REACHABLE_ACME, home: UNNAMED_HOME, config: { supportPhone: '0700 000 000' } },
+      [
+        ['Call Acme Fibre', '0700 000 000'],
+        ['WhatsApp', 'Chat with support'],
+        ['Email', 'care@acme.example'],
+      ],
+      ['tel:0700000000', 'https://wa.me/254700000000', 'mailto:care@acme.example'],
+    ],
+    [
+      'a config left without a home session is not read',
+      { provider: REACHABLE_ACME, config: { supportPhone: '0700 000 000' } },
+      [
+        ['Call Acme Fibre', '0711 111 111'],
+        ['WhatsApp', 'Chat with support'],
+        ['Email', 'care@acme.example'],
+      ],
+      ['tel:0711111111', 'https://wa.me/254711111111', 'mailto:care@acme.example'],
+    ],
+    [
+      'e-mail only',
+      { provider: { ...REACHABLE_ACME, phone: null } },
+      [['Email', 'care@acme.example']],
+      ['mailto:care@acme.example'],
+    ],
     ['neither', { provider: { ...REACHABLE_ACME, phone: null, email: null } }, [], []],
-    ['hostile provider', { provider: hostile },
-      [[`Call Acme ${HOSTILE}`, `07${HOSTILE}`], ['WhatsApp', 'Chat with support'], ['Email', `"><b>${HOSTILE}@x.example`]],
-      [`tel:07${HOSTILE.replace(/\s/g, '')}`, 'https://wa.me/25471', `mailto:"><b>${HOSTILE}@x.example`]],
+    [
+      'hostile provider',
+      { provider: hostile },
+      [
+        [`Call Acme ${HOSTILE}`, `07${HOSTILE}`],
+        ['WhatsApp', 'Chat with support'],
+        ['Email', `"><b>${HOSTILE}@x.example`],
+      ],
+      [
+        'tel:071',
+        'https://wa.me/25471',
+        'mailto:%22%3E%3Cb%3E%3Cimg%20src%3Dx%20onerror%3Dwindow.__pwned%3D1%3E@x.example',
+      ],
+    ],
   ];
   for (const [label, storage, contacts, addresses] of rows) {
     const { page } = await suite.open({ storage, hash: '#/help' });
     await page.waitForSelector('#switch');
     const shown = await helpScreen(page);
-    assert.deepEqual(shown.contacts.map((row) => [row.title, row.subtitle]), contacts, label);
-    assert.equal(shown.contactsEmpty, contacts.length ? null : 'Your provider has not added contact details yet.', label);
+    assert.deepEqual(
+      shown.contacts.map((row) => [row.title, row.subtitle]),
+      contacts,
+      label,
+    );
+    assert.equal(
+      shown.contactsEmpty,
+      contacts.length ? null : 'Your provider has not added contact details yet.',
+      label,
+    );
     await recordOpening(page);
     for (const row of await page.$$('#app .card.list:first-of-type button.row')) await row.click();
     assert.deepEqual(await page.evaluate(() => window.opened.map((opened) => opened[1])), addresses, label);
@@ -249,7 +369,11 @@ test('contacts: the portal’s before the provider’s, rows only for what exist
 
 test('reports: only with the switch and a home session, the first 8, status words; a failed load is quiet', async () => {
   const tickets = Array.from({ length: 12 }, (_, index) => ({
-    id: `t${index}`, ticketNumber: `T-${100 + index}`, subject: `Report ${index}`, status: 'OPEN', createdAt: '2025-03-05T10:00:00',
+    id: `t${index}`,
+    ticketNumber: `T-${100 + index}`,
+    subject: `Report ${index}`,
+    status: 'OPEN',
+    createdAt: '2025-03-05T10:00:00',
   }));
   Object.assign(tickets[0], { subject: HOSTILE, status: 'CLOSED' });
   Object.assign(tickets[1], { status: 'ESCALATED' });
@@ -257,27 +381,35 @@ test('reports: only with the switch and a home session, the first 8, status word
   Object.assign(tickets[3], { status: 'PENDING' });
   Object.assign(tickets[4], { status: undefined, ticketNumber: undefined });
 
-  const { page, pageErrors } = await suite.open({ storage: { provider: REACHABLE_ACME, home: UNNAMED_HOME, config: SUPPORT }, hash: '#/ticket' });
+  const { page, pageErrors } = await suite.open({
+    storage: { provider: REACHABLE_ACME, home: UNNAMED_HOME, config: SUPPORT },
+    hash: '#/ticket',
+  });
   const { calls } = await stubService(page, { 'GET /api/portal/tickets': ok(tickets) });
   await page.evaluate(() => {
     location.hash = '#/help';
   });
   await page.waitForSelector('#app a.btn[href="#/ticket"]');
   const shown = await helpScreen(page);
-  assert.deepEqual(shown.reports.map((report) => [report.title, report.subtitle, report.tag ?? null]), [
-    [HOSTILE, 'T-100 · 5 Mar', ['tag ok', 'Closed']],
-    ['Report 1', 'T-101 · 5 Mar', ['tag', 'ESCALATED']],
-    ['Report 2', 'T-102 · 5 Mar', ['tag', 'Being worked on']],
-    ['Report 3', 'T-103 · 5 Mar', ['tag', 'Waiting']],
-    ['Report 4', ' · 5 Mar', null],
-    ['Report 5', 'T-105 · 5 Mar', ['tag', 'Open']],
-    ['Report 6', 'T-106 · 5 Mar', ['tag', 'Open']],
-    ['Report 7', 'T-107 · 5 Mar', ['tag', 'Open']],
-  ]);
+  assert.deepEqual(
+    shown.reports.map((report) => [report.title, report.subtitle, report.tag ?? null]),
+    [
+      [HOSTILE, 'T-100 · 5 Mar', ['tag ok', 'Closed']],
+      ['Report 1', 'T-101 · 5 Mar', ['tag', 'ESCALATED']],
+      ['Report 2', 'T-102 · 5 Mar', ['tag', 'Being worked on']],
+      ['Report 3', 'T-103 · 5 Mar', ['tag', 'Waiting']],
+      ['Report 4', ' · 5 Mar', null],
+      ['Report 5', 'T-105 · 5 Mar', ['tag', 'Open']],
+      ['Report 6', 'T-106 · 5 Mar', ['tag', 'Open']],
+      ['Report 7', 'T-107 · 5 Mar', ['tag', 'Open']],
+    ],
+  );
   assert.equal(shown.pwned, false);
   assert.equal(shown.account[0].title, '0002', 'the user name stands in for a missing full name');
   assert.equal(calls[0]?.authorization, 'Bearer home-token');
   assert.deepEqual(pageErrors, []);
+
+  /** @type {any[]} */
 
   const rows = [
     ['switch off', { provider: REACHABLE_ACME, home: UNNAMED_HOME, config: { features: { support: false } } }, ok([])],
@@ -297,23 +429,54 @@ test('reports: only with the switch and a home session, the first 8, status word
     assert.equal(made.length, reporting ? 1 : 0, label);
     assert.equal(help.reportButton, reporting ? 'Report a problem' : null, label);
     assert.equal(help.reportsEmpty, reporting ? 'Nothing reported yet.' : null, label);
-    assert.deepEqual(await storedKeys(opened.page), Object.keys(storage).map((key) => `kiv.${key}`).sort(), `${label}: nothing signed out`);
+    assert.deepEqual(
+      await storedKeys(opened.page),
+      Object.keys(storage)
+        .map((key) => `kiv.${key}`)
+        .sort(),
+      `${label}: nothing signed out`,
+    );
     assert.equal(await opened.page.$('#toast'), null, label);
   }
 });
 
 test('a report that fails keeps the form; a refused one signs out; without a session it goes without a token', async () => {
+  /** @type {any[]} */
   const rows = [
-    ['service fails', { provider: REACHABLE_ACME, home: UNNAMED_HOME, config: SUPPORT }, fail(500, 'The support desk is closed.'),
-      ['toast show bad', 'The support desk is closed.'], '#/ticket', ['kiv.config', 'kiv.home', 'kiv.provider'], 'Bearer home-token'],
-    ['home token refused', { provider: REACHABLE_ACME, home: UNNAMED_HOME, config: SUPPORT, wifi: WIFI }, fail(401, 'Expired'),
-      ['toast show', 'Please sign in again.'], '#/signin?mode=home', ['kiv.provider', 'kiv.wifi'], 'Bearer home-token'],
-    ['no home session', { provider: REACHABLE_ACME }, fail(401, 'Sign in first'),
-      ['toast show', 'Please sign in again.'], '#/signin?mode=home', ['kiv.provider'], undefined],
+    [
+      'service fails',
+      { provider: REACHABLE_ACME, home: UNNAMED_HOME, config: SUPPORT },
+      fail(500, 'The support desk is closed.'),
+      ['toast show bad', 'The support desk is closed.'],
+      '#/ticket',
+      ['kiv.config', 'kiv.home', 'kiv.provider'],
+      'Bearer home-token',
+    ],
+    [
+      'home token refused',
+      { provider: REACHABLE_ACME, home: UNNAMED_HOME, config: SUPPORT, wifi: WIFI },
+      fail(401, 'Expired'),
+      ['toast show', 'Please sign in again.'],
+      '#/signin?mode=home',
+      ['kiv.provider', 'kiv.wifi'],
+      'Bearer home-token',
+    ],
+    [
+      'no home session',
+      { provider: REACHABLE_ACME },
+      fail(401, 'Sign in first'),
+      ['toast show', 'Please sign in again.'],
+      '#/signin?mode=home',
+      ['kiv.provider'],
+      undefined,
+    ],
   ];
   for (const [label, storage, answer, shown, address, keys, authorization] of rows) {
     const { page } = await suite.open({ storage, hash: '#/ticket' });
-    const { calls } = await stubService(page, { 'POST /api/portal/tickets': answer, 'GET /api/portal/tickets': ok([]) });
+    const { calls } = await stubService(page, {
+      'POST /api/portal/tickets': answer,
+      'GET /api/portal/tickets': ok([]),
+    });
     await page.click('label:has-text("Payment not showing")');
     await page.fill('textarea[name="desc"]', `  Paid 2,000 at 9am ${HOSTILE} \n`);
     await page.click('button:text-is("Send")');
@@ -322,12 +485,27 @@ test('a report that fails keeps the form; a refused one signs out; without a ses
     assert.deepEqual(await toast(page), shown, label);
     assert.deepEqual(await storedKeys(page), keys, label);
     const sent = calls.find((call) => call.key === 'POST /api/portal/tickets');
-    assert.deepEqual(sent?.body, { subject: 'Payment not showing', description: `Paid 2,000 at 9am ${HOSTILE}`, category: 'BILLING' }, label);
+    assert.deepEqual(
+      sent?.body,
+      { subject: 'Payment not showing', description: `Paid 2,000 at 9am ${HOSTILE}`, category: 'BILLING' },
+      label,
+    );
     assert.equal(sent?.authorization, authorization, label);
     if (address === '#/ticket') {
-      assert.equal(await page.$eval('input[name="kind"]:checked', (radio) => radio.parentElement?.textContent), 'Payment not showing', label);
+      assert.equal(
+        await page.$eval('input[name="kind"]:checked', (radio) => radio.parentElement?.textContent),
+        'Payment not showing',
+        label,
+      );
       assert.equal(await page.inputValue('textarea[name="desc"]'), `  Paid 2,000 at 9am ${HOSTILE} \n`, label);
-      assert.deepEqual(await page.$eval('button[type="submit"]', (button) => [button.disabled, button.textContent]), [false, 'Send'], label);
+      assert.deepEqual(
+        await page.$eval('button[type="submit"]', (/** @type {HTMLButtonElement} */ button) => [
+          button.disabled,
+          button.textContent,
+        ]),
+        [false, 'Send'],
+        label,
+      );
     }
   }
 });

@@ -39,7 +39,9 @@ const overview = (page) =>
         card.lastElementChild?.tagName,
       ]),
       section: text('h2.section'),
-      payments: [...screen.querySelectorAll('.card.list .row')].map((row) => [...row.querySelectorAll('b, small')].map((part) => part.textContent)),
+      payments: [...screen.querySelectorAll('.card.list .row')].map((row) =>
+        [...row.querySelectorAll('b, small')].map((part) => part.textContent),
+      ),
       empty: text('.card.list p.muted.center.pad'),
       tab: text('nav.tabs a.on'),
     };
@@ -55,7 +57,7 @@ test('the demo overview: status, note, actions, cards, payments, and a reconnect
   const due = shown.due.match(/^Paid to (\d{1,2} \w+) · 3 days left$/);
   assert.ok(due, shown.due);
   assert.deepEqual(shown, {
-    header: ['brand'],
+    header: ['brand', 'iconbtn refresh'],
     heading: 'Hi Jane',
     panel: 'status on',
     pill: 'Online',
@@ -63,7 +65,10 @@ test('the demo overview: status, note, actions, cards, payments, and a reconnect
     speed: '10 Mbps',
     due: shown.due,
     note: `Renew before ${due[1]} to stay connected.`,
-    actions: [['A', 'btn', '#/pay', 'Pay KES 2,000'], ['BUTTON', 'btn ghost', null, 'Reconnect']],
+    actions: [
+      ['A', 'btn', '#/pay', 'Pay KES 2,000'],
+      ['BUTTON', 'btn ghost', null, 'Reconnect'],
+    ],
     cards: [
       ['#/router', 'My router', 'Signal is good · -19.4 dBm', 'svg'],
       ['#/dns', 'Safe browsing', 'On · 214 blocked today', 'svg'],
@@ -74,17 +79,23 @@ test('the demo overview: status, note, actions, cards, payments, and a reconnect
     empty: null,
     tab: 'Home',
   });
-  assert.deepEqual(shown.payments.map(([amount, line]) => [amount, line]), [
-    ['KES 2,000', 'M-Pesa · TJK4XY21QA'],
-    ['KES 2,000', 'M-Pesa · SIL8MN02PW'],
-    ['KES 2,000', 'M-Pesa · SHB3QZ77KD'],
-  ]);
+  assert.deepEqual(
+    shown.payments.map(([amount, line]) => [amount, line]),
+    [
+      ['KES 2,000', 'M-Pesa · TJK4XY21QA'],
+      ['KES 2,000', 'M-Pesa · SIL8MN02PW'],
+      ['KES 2,000', 'M-Pesa · SHB3QZ77KD'],
+    ],
+  );
   // The overview replaces the stored switches with the ones it loaded.
   assert.equal(await page.evaluate(() => JSON.parse(localStorage.getItem('kiv.config')).features.redial), true);
-  assert.deepEqual(
-    await page.$$eval('nav.tabs a', (links) => links.map((link) => link.textContent)),
-    ['Home', 'Usage', 'Router', 'Hotspot', 'Help'],
-  );
+  assert.deepEqual(await page.$$eval('nav.tabs a', (links) => links.map((link) => link.textContent)), [
+    'Home',
+    'Usage',
+    'Router',
+    'Hotspot',
+    'Help',
+  ]);
   assert.deepEqual(await auditBothSchemes(page), { light: [], dark: [] });
 
   await page.click('#redial');
@@ -97,17 +108,22 @@ test('the demo overview: status, note, actions, cards, payments, and a reconnect
   ]);
   await page.click('.sheet button.btn:not(.ghost)');
   await toastShows(page, 'Reconnecting. Give it about 30 seconds.');
-  await page.waitForFunction(() => !document.querySelector('#redial')?.disabled);
+  await page.waitForFunction(
+    () => !(/** @type {HTMLButtonElement | null} */ (document.querySelector('#redial'))?.disabled),
+  );
   assert.equal(await page.textContent('#redial'), 'Reconnect');
   assert.deepEqual(pageErrors, []);
 });
 
 test('the six loads go out together; the optional ones fall back, hostile text stays text', async () => {
-  const { page, app } = await suite.open({ storage: { provider: ACME, home: { ...HOME, fullName: '' }, wifi: WIFI }, hash: '#/help' });
+  const { page, app } = await suite.open({
+    storage: { provider: ACME, home: { ...HOME, fullName: '' }, wifi: WIFI },
+    hash: '#/help',
+  });
   // Every answer waits until all six calls have arrived: a screen that loaded one
   // after another would never be drawn.
   let arrived = 0;
-  /** @type {() => void} */
+  /** @type {(value?: unknown) => void} */
   let release = () => {};
   const allArrived = new Promise((resolve) => {
     release = resolve;
@@ -119,9 +135,17 @@ test('the six loads go out together; the optional ones fall back, hostile text s
     return reply;
   };
   const { calls, count } = await stubService(page, {
-    'GET /api/portal/config': together(ok({ features: { makePayment: false, redial: true, planChange: false, payments: true } })),
+    'GET /api/portal/config': together(
+      ok({ features: { makePayment: false, redial: true, planChange: false, payments: true } }),
+    ),
     'GET /api/portal/me': together(
-      ok({ fullName: `${HOSTILE} Otieno`, planName: HOSTILE, speedDownload: 0, subscriptionStatus: 'ACTIVE', subscriptionEnd: eastAfrica(-2 * DAY) }),
+      ok({
+        fullName: `${HOSTILE} Otieno`,
+        planName: HOSTILE,
+        speedDownload: 0,
+        subscriptionStatus: 'ACTIVE',
+        subscriptionEnd: eastAfrica(-2 * DAY),
+      }),
     ),
     'GET /api/portal/usage': together(fail(500, 'No usage today.')),
     'GET /api/portal/payments': together(
@@ -148,15 +172,26 @@ test('the six loads go out together; the optional ones fall back, hostile text s
   assert.match(shown.due, /^Ended \d{1,2} \w+$/);
   assert.equal(shown.note, 'Your internet is off until you renew.');
   assert.deepEqual(shown.actions, [['BUTTON', 'btn ghost', null, 'Reconnect']]);
-  assert.deepEqual(shown.cards, [['#/dns', 'Safe browsing', 'On · 0 blocked today', 'svg']], 'a refused router call only leaves its card out');
-  assert.deepEqual(shown.payments.map(([amount, line]) => [amount, line]), [
-    ['KES 1,501', `MPESA · ${HOSTILE}`],
-    ['USD 30', 'Card · R2'],
-    ['KES 10', ' · '],
-  ]);
+  assert.deepEqual(
+    shown.cards,
+    [['#/dns', 'Safe browsing', 'On · 0 blocked today', 'svg']],
+    'a refused router call only leaves its card out',
+  );
+  assert.deepEqual(
+    shown.payments.map(([amount, line]) => [amount, line]),
+    [
+      ['KES 1,501', `MPESA · ${HOSTILE}`],
+      ['USD 30', 'Card · R2'],
+      ['KES 10', ' · '],
+    ],
+  );
   assert.equal(await page.locator('#app img').count(), 0);
   assert.equal(await page.evaluate(() => window.__pwned), undefined);
-  assert.deepEqual(await storedKeys(page), ['kiv.config', 'kiv.home', 'kiv.provider', 'kiv.wifi'], 'a failed optional load signs nobody out');
+  assert.deepEqual(
+    await storedKeys(page),
+    ['kiv.config', 'kiv.home', 'kiv.provider', 'kiv.wifi'],
+    'a failed optional load signs nobody out',
+  );
 
   await page.click('#redial');
   await page.click('.sheet button.btn.ghost');
@@ -166,7 +201,9 @@ test('the six loads go out together; the optional ones fall back, hostile text s
   await page.click('.sheet button.btn:not(.ghost)');
   await toastShows(page, 'The line is busy.');
   assert.equal(await page.$eval('#toast', (element) => element.className), 'toast show bad');
-  await page.waitForFunction(() => !document.querySelector('#redial')?.disabled);
+  await page.waitForFunction(
+    () => !(/** @type {HTMLButtonElement | null} */ (document.querySelector('#redial'))?.disabled),
+  );
   assert.equal(await page.textContent('#redial'), 'Reconnect');
   await page.click('#redial');
   await page.click('.sheet button.btn:not(.ghost)');
@@ -175,7 +212,10 @@ test('the six loads go out together; the optional ones fall back, hostile text s
 });
 
 test('the overview with the switches off, offline, no payments and no paid-to date', async () => {
-  const { page, app } = await suite.open({ storage: { provider: ACME, home: { ...HOME, fullName: '' } }, hash: '#/help' });
+  const { page, app } = await suite.open({
+    storage: { provider: ACME, home: { ...HOME, fullName: '' } },
+    hash: '#/help',
+  });
   await stubService(page, {
     'GET /api/portal/config': ok({ features: { payments: true } }),
     'GET /api/portal/me': ok({ subscriptionStatus: 'ACTIVE', planName: '' }),
@@ -187,10 +227,57 @@ test('the overview with the switches off, offline, no payments and no paid-to da
   await page.waitForSelector('.status');
   const shown = await overview(page);
   assert.deepEqual(
-    [shown.heading, shown.panel, shown.pill, shown.plan, shown.due, shown.note, shown.actions, shown.cards, shown.empty],
-    ['Hi', 'status off', 'Offline', 'No plan', '', null, [], [['#/router', 'My router', 'Router', 'svg']], 'No payments yet.'],
+    [
+      shown.heading,
+      shown.panel,
+      shown.pill,
+      shown.plan,
+      shown.due,
+      shown.note,
+      shown.actions,
+      shown.cards,
+      shown.empty,
+    ],
+    [
+      'Hi',
+      'status off',
+      'Offline',
+      'No plan',
+      '',
+      null,
+      [],
+      [['#/router', 'My router', 'Router', 'svg']],
+      'No payments yet.',
+    ],
   );
-  assert.equal(await page.$eval('.row2', (row) => row.childNodes.length), 0, 'an empty action row holds nothing at all');
+  assert.equal(
+    await page.$eval('.row2', (row) => row.childNodes.length),
+    0,
+    'an empty action row holds nothing at all',
+  );
+});
+
+test('the overview draws fresh data from its refresh control or F5, without reloading the page', async () => {
+  const { page, app, pageErrors } = await suite.open({ storage: { provider: ACME, home: HOME }, hash: '#/help' });
+  const service = await stubService(page, {
+    'GET /api/portal/config': ok({ features: {} }),
+    'GET /api/portal/me': (call, nth) => ok({ subscriptionStatus: 'ACTIVE', planName: `Plan ${nth}` }),
+    'GET /api/portal/usage': ok({ currentlyOnline: true }),
+  });
+  await app.evaluate((app) => app.go('#/home'));
+  await page.waitForSelector('.status .plan:text-is("Plan 1")');
+  assert.equal(await page.getAttribute('header.bar button.refresh', 'aria-label'), 'Refresh');
+  await page.evaluate(() => Object.assign(window, { samePage: true }));
+
+  await page.click('header.bar button.refresh');
+  await page.waitForSelector('.status .plan:text-is("Plan 2")');
+  assert.equal(await page.evaluate(() => document.activeElement?.className), 'iconbtn refresh');
+  await page.keyboard.press('F5');
+  await page.waitForSelector('.status .plan:text-is("Plan 3")');
+  assert.equal(await page.evaluate(() => 'samePage' in window), true, 'F5 redrew the screen, not the page');
+  assert.equal(service.count('GET /api/portal/config'), 3, 'each drawing loads everything again');
+  assert.deepEqual(await auditBothSchemes(page), { light: [], dark: [] });
+  assert.deepEqual(pageErrors, []);
 });
 
 test('without a home session the overview sends the customer to home sign-in', async () => {
@@ -208,10 +295,16 @@ test('a home screen whose load is refused signs out only the home session; other
     ['#/usage', ['GET /api/portal/usage']],
   ];
   for (const [address, needed] of screens) {
-    for (const failing of needed) {
-      for (const [status, expected] of [[401, 'sign-in'], [503, 'error page']]) {
+    for (const failing of /** @type {string[]} */ (needed)) {
+      for (const [status, expected] of /** @type {[number, string][]} */ ([
+        [401, 'sign-in'],
+        [503, 'error page'],
+      ])) {
         const label = `${address} ${failing} ${status}`;
-        const { page, app } = await suite.open({ storage: { provider: ACME, home: HOME, wifi: WIFI, config: {} }, hash: '#/help' });
+        const { page, app } = await suite.open({
+          storage: { provider: ACME, home: HOME, wifi: WIFI, config: {} },
+          hash: '#/help',
+        });
         /** @type {Record<string, any>} */
         const answers = {
           'GET /api/portal/config': ok({ features: {} }),

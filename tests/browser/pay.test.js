@@ -18,7 +18,12 @@ const suite = suiteForFile();
 
 /** The texts of the waiting area's card, one per line. */
 const waiting = (page) =>
-  page.$eval('#wait', (area) => [...area.querySelectorAll('.card > *')].map((part) => part.textContent).filter(Boolean).join('\n'));
+  page.$eval('#wait', (area) =>
+    [...area.querySelectorAll('.card > *')]
+      .map((part) => part.textContent)
+      .filter(Boolean)
+      .join('\n'),
+  );
 
 /**
  * Moves the paused clock on in small steps. A check's answer arrives in real time, so
@@ -37,19 +42,25 @@ async function advance(page, milliseconds, { step = 500, until: done = async () 
 /** Runs in the page: notes a check as in flight from the end of its four-second wait to the start of the next. */
 function markChecksInFlight() {
   const pageSetTimeout = window.setTimeout;
-  window.setTimeout = (handler, delay, ...rest) => {
-    if (delay !== 4000) return pageSetTimeout(handler, delay, ...rest);
-    window.checkInFlight = false;
-    return pageSetTimeout(() => {
-      window.checkInFlight = true;
-      handler(...rest);
-    }, delay);
-  };
+  window.setTimeout = /** @type {typeof window.setTimeout} */ (
+    (/** @type {Function} */ handler, /** @type {number} */ delay, /** @type {any[]} */ ...rest) => {
+      if (delay !== 4000) return pageSetTimeout(handler, delay, ...rest);
+      window.checkInFlight = false;
+      return pageSetTimeout(() => {
+        window.checkInFlight = true;
+        handler(...rest);
+      }, delay);
+    }
+  );
 }
 
 /** Opens the renewal screen against a stubbed provider, the clock paused. */
 async function openStubbed(answers) {
-  const opened = await suite.open({ storage: { provider: ACME, home: HOME, config: CONFIG }, hash: '#/help', clock: true });
+  const opened = await suite.open({
+    storage: { provider: ACME, home: HOME, config: CONFIG },
+    hash: '#/help',
+    clock: true,
+  });
   const { calls, count } = await stubService(opened.page, answers);
   await opened.page.clock.pauseAt((await opened.page.evaluate(() => Date.now())) + 1000);
   await opened.app.evaluate((app) => app.go('#/pay'));
@@ -80,13 +91,19 @@ test('a demo renewal: the form, the wait, and the paid-to date moving by itself'
   }));
   assert.deepEqual(form, {
     bar: ['#/home', 'Renew'],
-    plan: [['SPAN', 'Plan'], ['B', 'Home 10 Mbps']],
+    plan: [
+      ['SPAN', 'Plan'],
+      ['B', 'Home 10 Mbps'],
+    ],
     fields: [
       ['Amount (KES)', 'amount', 'text', 'numeric', true, '2000'],
       ['M-Pesa number', 'phone', 'tel', 'tel', true, '0712345789'],
     ],
     submit: ['btn mpesa', 'Pay with M-Pesa'],
-    hint: ['hint center', "You'll get a prompt on the phone. Enter your M-Pesa PIN there; this screen updates by itself."],
+    hint: [
+      'hint center',
+      "You'll get a prompt on the phone. Enter your M-Pesa PIN there; this screen updates by itself.",
+    ],
     tabs: 0,
   });
   assert.equal(await waiting(page), '');
@@ -110,7 +127,12 @@ test('a demo renewal: the form, the wait, and the paid-to date moving by itself'
   assert.equal(paid.parts[0][1], 'Paid. Thank you!');
   assert.match(paid.parts[1][1], /^You're paid to \d{1,2} \w+\.$/);
   assert.deepEqual(paid.parts[2], ['A', 'Done', '#/home']);
-  assert.equal(await page.$eval('#payf button', (button) => [button.disabled, button.textContent].join()), 'false,Pay with M-Pesa');
+  assert.equal(
+    await page.$eval('#payf button', (/** @type {HTMLButtonElement} */ button) =>
+      [button.disabled, button.textContent].join(),
+    ),
+    'false,Pay with M-Pesa',
+  );
   await page.clock.resume();
   assert.deepEqual(await auditBothSchemes(page), { light: [], dark: [] });
   await page.click('#wait a.btn');
@@ -124,7 +146,12 @@ test('checks every four seconds until the paid-to date changes, a lost answer co
       // The load, then checks that see: the same date, no answer, the new date.
       const check = nth - 1;
       if (check === 2) return ABORT;
-      return ok({ planName: HOSTILE, price: 1999.6, phone: '0700111222', subscriptionEnd: check >= 3 ? RENEWED : PAID_TO });
+      return ok({
+        planName: HOSTILE,
+        price: 1999.6,
+        phone: '0700111222',
+        subscriptionEnd: check >= 3 ? RENEWED : PAID_TO,
+      });
     },
     'POST /api/portal/pay': ok({ checkoutRequestId: 'ws_1', message: 'Check your phone' }),
   });
@@ -137,9 +164,16 @@ test('checks every four seconds until the paid-to date changes, a lost answer co
   await page.fill('input[name="phone"]', '+254 712 345 789');
   await page.click('#payf button');
   await page.waitForSelector('#wait .spin');
-  assert.deepEqual(payments().map((call) => call.body), [{ phone: '254712345789', amount: 1501 }]);
+  assert.deepEqual(
+    payments().map((call) => call.body),
+    [{ phone: '254712345789', amount: 1501 }],
+  );
   assert.equal(await waiting(page), 'Check your phone\nEnter your M-Pesa PIN on the prompt for KES 1,501.');
-  assert.equal(await page.$eval('#payf button', (button) => button.disabled), true, 'one payment at a time');
+  assert.equal(
+    await page.$eval('#payf button', (/** @type {HTMLButtonElement} */ button) => button.disabled),
+    true,
+    'one payment at a time',
+  );
 
   await page.clock.runFor(3999);
   await new Promise((resolve) => setTimeout(resolve, 100));
@@ -149,12 +183,15 @@ test('checks every four seconds until the paid-to date changes, a lost answer co
     step,
     until: async () => checks() >= 3 && (await page.locator('#wait .ok').count()) > 0,
   });
-  assert.ok(shownAfter !== null && shownAfter >= 12_000 - 3999 && shownAfter <= 12_000 - 3999 + 4 * step, `shown after ${shownAfter} ms more`);
+  assert.ok(
+    shownAfter !== null && shownAfter >= 12_000 - 3999 && shownAfter <= 12_000 - 3999 + 4 * step,
+    `shown after ${shownAfter} ms more`,
+  );
   assert.equal(checks(), 3);
   assert.equal(await waiting(page), "Paid. Thank you!\nYou're paid to 12 Apr.\nDone");
   await advance(page, 60_000, { step: 5000 });
   assert.equal(checks(), 3, 'no check after the change was seen');
-  assert.equal(await page.$eval('#payf button', (button) => button.disabled), false);
+  assert.equal(await page.$eval('#payf button', (/** @type {HTMLButtonElement} */ button) => button.disabled), false);
 });
 
 test('thirty checks without a change: the not-seen card, and the button can pay again', async () => {
@@ -208,15 +245,23 @@ test('an amount that is not a positive number sends nothing; a failed payment gi
   }
   await page.fill('input[name="amount"]', '');
   await page.click('#payf button');
-  assert.equal(await page.$eval('input[name="amount"]', (input) => input.validity.valueMissing), true);
+  assert.equal(
+    await page.$eval('input[name="amount"]', (/** @type {HTMLInputElement} */ input) => input.validity.valueMissing),
+    true,
+  );
   assert.equal(payments().length, 0, 'nothing was sent');
 
   await page.fill('input[name="amount"]', '2,000');
   await page.click('#payf button');
   await toastShows(page, 'M-Pesa is not answering.');
-  await page.waitForFunction(() => !document.querySelector('#payf button')?.disabled);
+  await page.waitForFunction(
+    () => !(/** @type {HTMLButtonElement | null} */ (document.querySelector('#payf button'))?.disabled),
+  );
   assert.equal(await page.textContent('#payf button'), 'Pay with M-Pesa');
-  assert.deepEqual(payments().map((call) => call.body), [{ phone: '254712345789', amount: 2000 }]);
+  assert.deepEqual(
+    payments().map((call) => call.body),
+    [{ phone: '254712345789', amount: 2000 }],
+  );
   assert.equal(await waiting(page), '');
   await advance(page, 10_000, { step: 2000 });
   assert.equal(checks(), 0, 'no checks without a payment request');

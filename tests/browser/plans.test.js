@@ -20,10 +20,16 @@ const rows = (page) =>
   );
 
 test('the demo plans: the current one marked, a confirmed switch and back to the overview', async () => {
-  const { page, pageErrors } = await suite.open({ storage: { provider: DEMO, home: HOME, config: CONFIG }, hash: '#/plans' });
+  const { page, pageErrors } = await suite.open({
+    storage: { provider: DEMO, home: HOME, config: CONFIG },
+    hash: '#/plans',
+  });
   await page.waitForSelector('#app .card.list .row');
   assert.deepEqual(
-    await page.$eval('#app .bar', (bar) => [bar.querySelector('a.iconbtn')?.getAttribute('href'), bar.querySelector('h1')?.textContent]),
+    await page.$eval('#app .bar', (bar) => [
+      bar.querySelector('a.iconbtn')?.getAttribute('href'),
+      bar.querySelector('h1')?.textContent,
+    ]),
     ['#/home', 'Change plan'],
   );
   assert.deepEqual(await rows(page), [
@@ -31,7 +37,10 @@ test('the demo plans: the current one marked, a confirmed switch and back to the
     ['Home 20 Mbps', 'KES 3,000 / 30 days', 'btn small', 'Switch'],
     ['Home 50 Mbps', 'KES 4,500 / 30 days', 'btn small', 'Switch'],
   ]);
-  assert.equal(await page.textContent('#app p.hint'), 'A new plan starts straight away. Your provider adjusts what you owe.');
+  assert.equal(
+    await page.textContent('#app p.hint'),
+    'A new plan starts straight away. Your provider adjusts what you owe.',
+  );
   assert.equal(await page.locator('#app nav.tabs').count(), 0);
   assert.deepEqual(await auditBothSchemes(page), { light: [], dark: [] });
 
@@ -61,9 +70,10 @@ test('switching: cancel sends nothing, a failure gives the button back, each row
       { id: 'b/2', planName: 'Day pass', price: 50, validityValue: 1, validityUnit: 'DAYS' },
       { id: 'c', planName: 'Night owl', price: 99.5, currency: 'USD', validityValue: 24, validityUnit: 'HOURS' },
     ]),
-    'POST /api/portal/upgrade/b%2F2': () => new Promise((resolve) => {
-      answerUpgrade = resolve;
-    }),
+    'POST /api/portal/upgrade/b%2F2': () =>
+      new Promise((resolve) => {
+        answerUpgrade = resolve;
+      }),
   });
   await app.evaluate((app) => app.go('#/plans'));
   // The help screen it starts on has rows in a list card too.
@@ -83,12 +93,18 @@ test('switching: cancel sends nothing, a failure gives the button back, each row
 
   await page.click('.row:nth-child(2) button');
   await page.click('.sheet button.btn:not(.ghost)');
-  await page.waitForFunction(() => document.querySelector('.row:nth-child(2) button')?.disabled);
-  const disabled = await page.$$eval('.row button', (buttons) => buttons.map((button) => button.disabled));
+  await page.waitForFunction(
+    () => /** @type {HTMLButtonElement | null} */ (document.querySelector('.row:nth-child(2) button'))?.disabled,
+  );
+  const disabled = await page.$$eval('.row button', (buttons) =>
+    buttons.map((/** @type {HTMLButtonElement} */ button) => button.disabled),
+  );
   assert.deepEqual(disabled, [false, true, false]);
   answerUpgrade(fail(409, 'You have an unpaid balance.'));
   await toastShows(page, 'You have an unpaid balance.');
-  await page.waitForFunction(() => !document.querySelector('.row:nth-child(2) button')?.disabled);
+  await page.waitForFunction(
+    () => !(/** @type {HTMLButtonElement | null} */ (document.querySelector('.row:nth-child(2) button'))?.disabled),
+  );
   assert.equal(await page.textContent('.row:nth-child(2) button'), 'Switch');
   assert.equal(await page.evaluate(() => location.hash), '#/plans');
   assert.deepEqual(

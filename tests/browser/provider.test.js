@@ -16,7 +16,9 @@ const suite = suiteForFile();
 const focusedSelector = (page) =>
   page.evaluate(() => {
     const element = document.activeElement;
-    return element?.id ? `#${element.id}` : `${element?.tagName.toLowerCase()}[name="${element?.getAttribute('name')}"]`;
+    return element?.id
+      ? `#${element.id}`
+      : `${element?.tagName.toLowerCase()}[name="${element?.getAttribute('name')}"]`;
   });
 const rowCodes = (page) => page.$$eval('#plist button.row', (rows) => rows.map((row) => row.dataset.code));
 
@@ -34,7 +36,10 @@ test('the directory shows thirty providers, searches by name or code, and offers
 
   const hero = await page.$eval('#app .hero', (hero) => ({
     source: hero.querySelector('picture.kiv-logo source')?.outerHTML,
-    image: [hero.querySelector('picture.kiv-logo img')?.getAttribute('src'), hero.querySelector('img')?.getAttribute('alt')],
+    image: [
+      hero.querySelector('picture.kiv-logo img')?.getAttribute('src'),
+      hero.querySelector('img')?.getAttribute('alt'),
+    ],
     heading: hero.querySelector('h1')?.textContent,
     line: [hero.querySelector('p')?.className, hero.querySelector('p')?.textContent],
   }));
@@ -45,18 +50,29 @@ test('the directory shows thirty providers, searches by name or code, and offers
     line: ['muted', 'Pick it once. You can change it later in Help.'],
   });
   assert.equal(await page.locator('#app .bar, #app nav.tabs').count(), 0, 'no header bar, no tab bar');
-  const search = await page.$eval('#q', (input) => ({
+  const search = await page.$eval('#q', (/** @type {HTMLInputElement} */ input) => ({
     label: input.closest('label.field')?.querySelector('span.sr')?.textContent,
     type: input.type,
     placeholder: input.placeholder,
     autocomplete: input.getAttribute('autocomplete'),
   }));
-  assert.deepEqual(search, { label: 'Search providers', type: 'search', placeholder: 'Search your provider', autocomplete: 'off' });
+  assert.deepEqual(search, {
+    label: 'Search providers',
+    type: 'search',
+    placeholder: 'Search your provider',
+    autocomplete: 'off',
+  });
   assert.equal(await focusedSelector(page), '#q');
 
-  assert.deepEqual(await rowCodes(page), DIRECTORY.slice(0, 30).map((entry) => entry.tenantCode));
+  assert.deepEqual(
+    await rowCodes(page),
+    DIRECTORY.slice(0, 30).map((entry) => entry.tenantCode),
+  );
   const first = await page.$eval('#plist button.row', (row) => ({
-    monogram: [row.querySelector('.logo.mono')?.textContent, row.querySelector('.logo.mono')?.getAttribute('aria-hidden')],
+    monogram: [
+      row.querySelector('.logo.mono')?.textContent,
+      row.querySelector('.logo.mono')?.getAttribute('aria-hidden'),
+    ],
     name: row.querySelector('.grow')?.textContent,
     chevron: !!row.querySelector('svg.i'),
     images: row.querySelectorAll('img').length,
@@ -70,6 +86,7 @@ test('the directory shows thirty providers, searches by name or code, and offers
   assert.equal(last, 'footer', 'the product footer closes the screen');
   assert.deepEqual(await auditBothSchemes(page), { light: [], dark: [] });
 
+  /** @type {[string, string[]][]} */
   const searches = [
     ['ksm', ['KSM01']],
     ['  LAKESIDE ', ['KSM01']],
@@ -120,7 +137,7 @@ test('without a directory the code form shows at once; a failed lookup leaves ev
   });
   assert.equal(await page.locator('#q, #plist, #bycode').count(), 0);
   assert.equal(await page.locator('#pform').isVisible(), true);
-  const field = await page.$eval('#pform input[name="p"]', (input) => ({
+  const field = await page.$eval('#pform input[name="p"]', (/** @type {HTMLInputElement} */ input) => ({
     label: input.closest('label.field')?.textContent,
     placeholder: input.placeholder,
     attributes: ['autocapitalize', 'autocomplete', 'spellcheck', 'required'].map((name) => input.getAttribute(name)),
@@ -137,9 +154,15 @@ test('without a directory the code form shows at once; a failed lookup leaves ev
   assert.equal(await focusedSelector(page), 'input[name="p"]');
   assert.deepEqual(await auditBothSchemes(page), { light: [], dark: [] });
 
+  /** @type {any[]} */
+
   const failures = [
     ['   ', "Enter your provider's code or web address.", []],
-    ['acme', "We couldn't find that provider. Check the code or web address on your bill or SMS.", ['?tenantCode=ACME']],
+    [
+      'acme',
+      "We couldn't find that provider. Check the code or web address on your bill or SMS.",
+      ['?tenantCode=ACME'],
+    ],
   ];
   for (const [typed, message, lookups] of failures) {
     calls.length = 0;
@@ -147,8 +170,14 @@ test('without a directory the code form shows at once; a failed lookup leaves ev
     await page.click('#pform button.btn');
     await page.waitForFunction((message) => document.querySelector('#toast')?.textContent === message, message);
     assert.deepEqual(await toast(page), ['toast show bad', message], typed);
-    assert.deepEqual(calls.map((call) => call.query), lookups, typed);
-    await page.waitForFunction(() => !document.querySelector('#pform button.btn')?.disabled);
+    assert.deepEqual(
+      calls.map((call) => call.query),
+      lookups,
+      typed,
+    );
+    await page.waitForFunction(
+      () => !(/** @type {HTMLButtonElement | null} */ (document.querySelector('#pform button.btn'))?.disabled),
+    );
     assert.equal(await page.textContent('#pform button.btn'), 'Continue');
     assert.deepEqual(await storedKeys(page), ['kiv.config', 'kiv.home', 'kiv.provider', 'kiv.wifi'], typed);
     assert.equal(await page.evaluate(() => location.hash), '#/provider');
@@ -156,12 +185,16 @@ test('without a directory the code form shows at once; a failed lookup leaves ev
 });
 
 test('the demo is chosen by its button or by typing its code, and ends any session', async () => {
+  /** @type {[string, (page: import('playwright-core').Page) => Promise<unknown>][]} */
   const ways = [
     ['button', async (page) => page.click('#demo')],
-    ['typed', async (page) => {
-      await page.fill('input[name="p"]', '  dEmO ');
-      await page.click('#pform button.btn');
-    }],
+    [
+      'typed',
+      async (page) => {
+        await page.fill('input[name="p"]', '  dEmO ');
+        await page.click('#pform button.btn');
+      },
+    ],
   ];
   for (const [label, choose] of ways) {
     const { page } = await suite.open({ storage: BOTH_SESSIONS, hash: '#/provider' });

@@ -40,9 +40,11 @@ const routerScreen = (page) =>
       sections: [...content.querySelectorAll('h2.section')].map((heading) => [
         heading.textContent,
         [...(heading.nextElementSibling?.children ?? [])].map((row) =>
-          [row.getAttribute('href') ?? row.tagName, text(row.querySelector('b') ?? row), text(row.querySelector('small'))].filter(
-            (part) => part !== null,
-          ),
+          [
+            row.getAttribute('href') ?? row.tagName,
+            text(row.querySelector('b') ?? row),
+            text(row.querySelector('small')),
+          ].filter((part) => part !== null),
         ),
       ]),
     };
@@ -88,18 +90,34 @@ test('the demo router: signal, Wi-Fi networks and every tool, under the Router t
   await page.evaluate(() => document.querySelector('.content')?.setAttribute('data-drawn', 'once'));
   await page.click('#restart');
   assert.equal(await page.textContent('.sheet h2'), 'Restart your router?');
-  assert.equal(await page.textContent('.sheet p'), 'Everyone at home loses internet for about 2 minutes while it restarts.');
+  assert.equal(
+    await page.textContent('.sheet p'),
+    'Everyone at home loses internet for about 2 minutes while it restarts.',
+  );
   await page.click('.sheet button.btn.danger');
   await page.waitForSelector('#toast.show');
-  assert.equal(await page.textContent('#toast'), 'Your router is restarting. Internet will be back in about 2 minutes.');
+  assert.equal(
+    await page.textContent('#toast'),
+    'Your router is restarting. Internet will be back in about 2 minutes.',
+  );
   assert.equal(await page.getAttribute('.content', 'data-drawn'), 'once');
   assert.deepEqual(pageErrors, []);
 });
 
 test('capability flags decide what loads and what shows', async () => {
-  const { page, app } = await suite.open({ storage: signedIn(ACME, { router: true, safeBrowsing: true }), hash: '#/help' });
+  const { page, app } = await suite.open({
+    storage: signedIn(ACME, { router: true, safeBrowsing: true }),
+    hash: '#/help',
+  });
   const service = await stubService(page, {
-    [ROUTER]: ok({ model: HOSTILE, signal: 'weak', canChangeWifi: false, canListClients: false, canReboot: false, canSpeedTest: false }),
+    [ROUTER]: ok({
+      model: HOSTILE,
+      signal: 'weak',
+      canChangeWifi: false,
+      canListClients: false,
+      canReboot: false,
+      canSpeedTest: false,
+    }),
     [WIFI]: ok([{ ssid: 'Never asked for', band: '2.4 GHz', enabled: true }]),
     [CLIENTS]: ok({ clients: [] }),
   });
@@ -128,20 +146,53 @@ test('capability flags decide what loads and what shows', async () => {
   });
   await page.reload();
   await page.waitForSelector(ROUTER_SECTIONS);
-  assert.deepEqual((await routerScreen(page)).sections, [['Tools', [['#/speed', 'Speed test', "Check the speed you're getting"]]]]);
+  assert.deepEqual((await routerScreen(page)).sections, [
+    ['Tools', [['#/speed', 'Speed test', "Check the speed you're getting"]]],
+  ]);
   assert.equal(await page.evaluate(() => '__pwned' in window), false);
 });
 
 test('signal classes, light levels, router labels and networks as the service reports them', async () => {
   const { page, app } = await suite.open({ storage: signedIn(), hash: '#/help' });
   const service = await stubService(page, {});
-  const weak = 'The light reaching your router is low. If the internet is slow or drops, report it in Help and a technician will check the cable.';
-  const bad = 'The light reaching your router is outside the normal range. If the internet is slow or drops, report it in Help and a technician will check the cable.';
+  const weak =
+    'The light reaching your router is low. If the internet is slow or drops, report it in Help and a technician will check the cable.';
+  const bad =
+    'The light reaching your router is outside the normal range. If the internet is slow or drops, report it in Help and a technician will check the cable.';
+  /** @type {any[]} */
   const cases = [
-    [{ signal: 'good', rxPowerDbm: -19.4, model: 'HG8145V5', status: 'ONLINE' }, 'ic good', 'Signal is good', 'HG8145V5 · online', '-19.4 dBm', [['muted', 'Light level on the fibre is in the normal range (−8 to −25 dBm).']]],
-    [{ signal: 'weak', rxPowerDbm: -26, name: 'Home ONU', status: 'ONLINE' }, 'ic weak', 'Signal is weak', 'Home ONU · online', '-26 dBm', [['note warn', weak]]],
-    [{ signal: 'bad', rxPowerDbm: -7.5, model: '', name: 'Home ONU' }, 'ic bad', 'Signal problem', 'Home ONU', '-7.5 dBm', [['note warn', bad]]],
-    [{ signal: 'excellent', rxPowerDbm: -30, status: 'OFFLINE' }, 'ic unknown', 'Signal not known', 'Your router · offline', '-30 dBm', []],
+    [
+      { signal: 'good', rxPowerDbm: -19.4, model: 'HG8145V5', status: 'ONLINE' },
+      'ic good',
+      'Signal is good',
+      'HG8145V5 · online',
+      '-19.4 dBm',
+      [['muted', 'Light level on the fibre is in the normal range (−8 to −25 dBm).']],
+    ],
+    [
+      { signal: 'weak', rxPowerDbm: -26, name: 'Home ONU', status: 'ONLINE' },
+      'ic weak',
+      'Signal is weak',
+      'Home ONU · online',
+      '-26 dBm',
+      [['note warn', weak]],
+    ],
+    [
+      { signal: 'bad', rxPowerDbm: -7.5, model: '', name: 'Home ONU' },
+      'ic bad',
+      'Signal problem',
+      'Home ONU',
+      '-7.5 dBm',
+      [['note warn', bad]],
+    ],
+    [
+      { signal: 'excellent', rxPowerDbm: -30, status: 'OFFLINE' },
+      'ic unknown',
+      'Signal not known',
+      'Your router · offline',
+      '-30 dBm',
+      [],
+    ],
     [{}, 'ic unknown', 'Signal not known', 'Your router', null, []],
     [null, 'ic unknown', 'Signal not known', 'Your router', null, []],
   ];
@@ -159,7 +210,13 @@ test('signal classes, light levels, router labels and networks as the service re
     { ssid: 'Guest', band: '2.4 GHz' },
     { ssid: 'No band', enabled: true },
   ]);
-  service.answers[CLIENTS] = ok({ clients: [{ name: 'a', active: true }, { name: 'b', active: false }, { name: 'c', active: true }] });
+  service.answers[CLIENTS] = ok({
+    clients: [
+      { name: 'a', active: true },
+      { name: 'b', active: false },
+      { name: 'c', active: true },
+    ],
+  });
   await app.evaluate((app) => app.go('#/router'));
   await page.waitForSelector(ROUTER_SECTIONS);
   assert.deepEqual((await routerScreen(page)).sections, [
@@ -190,7 +247,13 @@ test('signal classes, light levels, router labels and networks as the service re
   await app.evaluate((app) => app.go('#/router'));
   await page.waitForSelector(ROUTER_SECTIONS);
   const sections = (await routerScreen(page)).sections;
-  assert.deepEqual(sections[0], ['Wi-Fi', [['P', 'No Wi-Fi networks reported yet.'], ['#/router-wifi', 'Change Wi-Fi name or password']]]);
+  assert.deepEqual(sections[0], [
+    'Wi-Fi',
+    [
+      ['P', 'No Wi-Fi networks reported yet.'],
+      ['#/router-wifi', 'Change Wi-Fi name or password'],
+    ],
+  ]);
   assert.deepEqual(sections[1][1][0], ['#/clients', 'Connected devices', '0 online now']);
   assert.equal(await page.locator('#toast.show').count(), 0, 'those failures are not reported');
 });
@@ -203,10 +266,15 @@ test('a router record that fails shows its message alone; a refused one signs ou
   assert.equal(await page.textContent('h1'), 'My router');
   assert.equal(await page.textContent('.tabs a.on'), 'Router');
   assert.deepEqual(
-    await page.$$eval('.content > *', (elements) => elements.map((element) => [element.className, element.textContent])),
+    await page.$$eval('.content > *', (elements) =>
+      elements.map((element) => [element.className, element.textContent]),
+    ),
     [['card', `Router ${HOSTILE} unreachable.`]],
   );
-  assert.deepEqual(service.calls.map((call) => call.key), [ROUTER]);
+  assert.deepEqual(
+    service.calls.map((call) => call.key),
+    [ROUTER],
+  );
   assert.equal(await page.evaluate(() => '__pwned' in window), false);
 
   service.answers[ROUTER] = fail(401, 'Expired.');
@@ -253,7 +321,9 @@ const typeAsCustomer = (page, selector, value) =>
 /** @param {import('playwright-core').Page} page */
 const validity = (page) =>
   page.evaluate(() =>
-    ['#ssid', '#pw'].map((selector) => /** @type {HTMLInputElement} */ (document.querySelector(selector)).validationMessage),
+    ['#ssid', '#pw'].map(
+      (selector) => /** @type {HTMLInputElement} */ (document.querySelector(selector)).validationMessage,
+    ),
   );
 
 test('the demo Wi-Fi form: prefilled name, hidden password with a show button, the trimmed name in the sheet', async () => {
@@ -265,9 +335,27 @@ test('the demo Wi-Fi form: prefilled name, hidden password with a show button, t
     const name = /** @type {HTMLInputElement} */ (document.querySelector('#ssid'));
     const password = /** @type {HTMLInputElement} */ (document.querySelector('#pw'));
     return {
-      name: [name.labels?.[0]?.textContent?.trim(), name.value, name.maxLength, name.required, name.autocomplete, name.spellcheck],
-      password: [password.labels?.[0]?.textContent, password.value, password.type, password.minLength, password.maxLength, password.required, password.autocomplete],
-      texts: [...document.querySelectorAll('.content p')].map((paragraph) => [paragraph.className, paragraph.textContent]),
+      name: [
+        name.labels?.[0]?.textContent?.trim(),
+        name.value,
+        name.maxLength,
+        name.required,
+        name.autocomplete,
+        name.spellcheck,
+      ],
+      password: [
+        password.labels?.[0]?.textContent,
+        password.value,
+        password.type,
+        password.minLength,
+        password.maxLength,
+        password.required,
+        password.autocomplete,
+      ],
+      texts: [...document.querySelectorAll('.content p')].map((paragraph) => [
+        paragraph.className,
+        paragraph.textContent,
+      ]),
       save: document.querySelector('button[type="submit"]')?.textContent,
     };
   });
@@ -292,13 +380,23 @@ test('the demo Wi-Fi form: prefilled name, hidden password with a show button, t
   await page.fill('#pw', 'jollof-rice-42');
   await page.click('button[type="submit"]');
   assert.equal(await page.textContent('.sheet h2'), 'Change Wi-Fi?');
-  assert.equal(await page.textContent('.sheet p'), 'Devices will disconnect. Join "Mwikali-Home" with the new password afterwards.');
+  assert.equal(
+    await page.textContent('.sheet p'),
+    'Devices will disconnect. Join "Mwikali-Home" with the new password afterwards.',
+  );
   assert.equal(await page.getAttribute('.sheet .row2 button:last-child', 'class'), 'btn');
   await page.click('.sheet .row2 button:last-child');
   await page.waitForURL(/#\/router$/);
-  assert.equal(await page.textContent('#toast'), 'Saved. Your devices will disconnect; join "Mwikali-Home" with the new password.');
+  assert.equal(
+    await page.textContent('#toast'),
+    'Saved. Your devices will disconnect; join "Mwikali-Home" with the new password.',
+  );
   await page.waitForSelector(ROUTER_SECTIONS);
-  assert.deepEqual((await routerScreen(page)).sections[0][1][0], ['DIV', 'Mwikali-Home', '2.4 GHz'], 'the demo took the trimmed name');
+  assert.deepEqual(
+    (await routerScreen(page)).sections[0][1][0],
+    ['DIV', 'Mwikali-Home', '2.4 GHz'],
+    'the demo took the trimmed name',
+  );
   assert.deepEqual(pageErrors, []);
 });
 
@@ -309,6 +407,7 @@ test('the form lets through only a printable ASCII name of 1 to 32, not spaces a
   await page.waitForSelector('#ssid');
   assert.equal(await page.inputValue('#ssid'), '', 'without a network the name starts empty');
   const goodPassword = 'p'.repeat(63);
+  /** @type {any[]} */
   const cases = [
     ['Home', goodPassword, ['', '']],
     ['n'.repeat(32), '12345678', ['', '']],
@@ -473,4 +572,61 @@ test('devices as the service reports them: odd connections, missing fields, host
   service.answers[CLIENTS] = fail(401, 'Expired.');
   await page.click('#retry');
   await page.waitForURL(/#\/signin\?mode=home$/);
+});
+
+/**
+ * Sends F5 to the page as the keyboard would, and tells whether the page kept the
+ * browser from reloading it.
+ * @param {import('playwright-core').Page} page
+ * @param {{ctrlKey?: boolean, shiftKey?: boolean}} [modifiers]
+ */
+const f5Taken = (page, modifiers = {}) =>
+  page.evaluate(
+    (modifiers) => !window.dispatchEvent(new KeyboardEvent('keydown', { key: 'F5', cancelable: true, ...modifiers })),
+    modifiers,
+  );
+
+test('the devices screen draws a fresh list from its refresh control or F5, without reloading the page', async () => {
+  const { page, app, pageErrors } = await suite.open({ storage: signedIn(), hash: '#/help' });
+  const service = await stubService(page, {
+    [CLIENTS]: (call, nth) =>
+      ok({ clients: [{ name: `Laptop ${nth}`, mac: 'AA:BB', ip: '192.168.1.2', connection: 'wifi', active: true }] }),
+  });
+  await app.evaluate((app) => app.go('#/clients'));
+  await page.waitForSelector('b:text-is("Laptop 1")');
+  assert.deepEqual(
+    await page.$$eval('#app header.bar > *', (parts) =>
+      parts.map((part) => [part.tagName, part.className, part.getAttribute('aria-label')]),
+    ),
+    [
+      ['A', 'iconbtn', 'Back'],
+      ['H1', '', null],
+      ['BUTTON', 'iconbtn refresh', 'Refresh'],
+    ],
+  );
+  await page.evaluate(() => Object.assign(window, { samePage: true }));
+
+  await page.click('button[aria-label="Refresh"]');
+  await page.waitForSelector('b:text-is("Laptop 2")');
+  assert.equal(
+    await page.evaluate(() => document.activeElement?.getAttribute('aria-label')),
+    'Refresh',
+    'the new control has the focus',
+  );
+
+  await page.keyboard.press('F5');
+  await page.waitForSelector('b:text-is("Laptop 3")');
+  assert.equal(await page.evaluate(() => 'samePage' in window), true, 'F5 redrew the screen, not the page');
+
+  assert.equal(await f5Taken(page), true);
+  await page.waitForSelector('b:text-is("Laptop 4")');
+  assert.equal(await f5Taken(page, { ctrlKey: true }), false, 'Ctrl+F5 stays the browser’s reload');
+  assert.equal(await f5Taken(page, { shiftKey: true }), false, 'Shift+F5 stays the browser’s reload');
+  assert.equal(service.count(CLIENTS), 4);
+
+  await app.evaluate((app) => app.go('#/help'));
+  await page.waitForSelector('.bar h1:text-is("Help")');
+  assert.equal(await f5Taken(page), false, 'a screen without the control leaves F5 to the browser');
+  assert.equal(service.count(CLIENTS), 4);
+  assert.deepEqual(pageErrors, []);
 });

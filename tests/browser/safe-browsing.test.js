@@ -8,7 +8,8 @@ import { ACME, DEMO, HOSTILE, signedIn } from './support/fixtures.js';
 const LOAD = 'GET /api/portal/dns';
 const SAVE = 'PUT /api/portal/dns';
 const INVALID_SITE = 'Enter a site like example.com';
-const NOT_ON = " hasn't switched on Safe browsing yet. When they do, you'll be able to block adult sites, betting, scams and more for every device at home.";
+const NOT_ON =
+  " hasn't switched on Safe browsing yet. When they do, you'll be able to block adult sites, betting, scams and more for every device at home.";
 
 const suite = suiteForFile();
 
@@ -18,11 +19,20 @@ const dnsScreen = (page) =>
     const main = /** @type {HTMLInputElement} */ (document.querySelector('#dns-enabled'));
     const lists = document.querySelectorAll('.card.list');
     return {
-      main: [main.closest('label')?.querySelector('b')?.textContent, main.closest('label')?.querySelector('small')?.textContent, main.checked],
+      main: [
+        main.closest('label')?.querySelector('b')?.textContent,
+        main.closest('label')?.querySelector('small')?.textContent,
+        main.checked,
+      ],
       stats: document.querySelector('.card.stack > small')?.textContent,
       categories: [...lists[0].querySelectorAll('label')].map((row) => {
         const input = /** @type {HTMLInputElement} */ (row.querySelector('input'));
-        return [row.querySelector('b')?.textContent, row.querySelector('small')?.textContent, input.checked, input.disabled];
+        return [
+          row.querySelector('b')?.textContent,
+          row.querySelector('small')?.textContent,
+          input.checked,
+          input.disabled,
+        ];
       }),
       blocked: [...lists[1].querySelectorAll('.row:not(form)')].map((row) => [
         row.querySelector('.grow')?.textContent,
@@ -34,7 +44,12 @@ const dnsScreen = (page) =>
 /** @param {import('playwright-core').Page} page */
 const checked = (page) =>
   page.$$eval('.card.list label input', (inputs) =>
-    Object.fromEntries(inputs.map((input) => [/** @type {HTMLInputElement} */ (input).dataset.category, /** @type {HTMLInputElement} */ (input).checked])),
+    Object.fromEntries(
+      inputs.map((input) => [
+        /** @type {HTMLInputElement} */ (input).dataset.category,
+        /** @type {HTMLInputElement} */ (input).checked,
+      ]),
+    ),
   );
 
 /** Marks the drawn screen, so that a redraw can be waited for. */
@@ -66,7 +81,13 @@ test('the demo settings: switches, blocked sites and the add form; every change 
   });
   const form = await page.evaluate(() => {
     const input = /** @type {HTMLInputElement} */ (document.querySelector('#site'));
-    return [input.placeholder, input.getAttribute('autocapitalize'), input.spellcheck, input.getAttribute('aria-label'), document.querySelector('#add-site button')?.getAttribute('aria-label')];
+    return [
+      input.placeholder,
+      input.getAttribute('autocapitalize'),
+      input.spellcheck,
+      input.getAttribute('aria-label'),
+      document.querySelector('#add-site button')?.getAttribute('aria-label'),
+    ];
   });
   assert.deepEqual(form, ['e.g. example.com', 'none', false, 'Site to block', 'Add']);
   assert.equal(
@@ -85,44 +106,76 @@ test('the demo settings: switches, blocked sites and the add form; every change 
   await page.fill('#site', '  HTTPS://WWW.Example.COM/Some/Path?q=1 ');
   await page.click('#add-site button');
   await redrawn(page);
-  assert.deepEqual((await dnsScreen(page)).blocked.map(([site]) => site), ['betting-example.com', 'example.com']);
+  assert.deepEqual(
+    (await dnsScreen(page)).blocked.map(([site]) => site),
+    ['betting-example.com', 'example.com'],
+  );
 
   await markScreen(page);
   await page.click('[aria-label="Unblock betting-example.com"]');
   await redrawn(page);
-  assert.deepEqual((await dnsScreen(page)).blocked.map(([site]) => site), ['example.com']);
+  assert.deepEqual(
+    (await dnsScreen(page)).blocked.map(([site]) => site),
+    ['example.com'],
+  );
 
   // With the main switch off the categories are disabled; the sites can still change.
   await markScreen(page);
   await page.click('#dns-enabled');
-  assert.deepEqual((await dnsScreen(page)).categories.map((row) => row[3]), Array(6).fill(true), 'at once');
+  assert.deepEqual(
+    (await dnsScreen(page)).categories.map((row) => row[3]),
+    Array(6).fill(true),
+    'at once',
+  );
   await redrawn(page);
-  assert.deepEqual((await dnsScreen(page)).categories.map((row) => row[3]), Array(6).fill(true), 'and as stored');
+  assert.deepEqual(
+    (await dnsScreen(page)).categories.map((row) => row[3]),
+    Array(6).fill(true),
+    'and as stored',
+  );
   assert.equal((await dnsScreen(page)).main[2], false);
   assert.deepEqual(await auditBothSchemes(page), { light: [], dark: [] });
   await markScreen(page);
   await page.fill('#site', 'tiktok.com');
   await page.press('#site', 'Enter');
   await redrawn(page);
-  assert.deepEqual((await dnsScreen(page)).blocked.map(([site]) => site), ['example.com', 'tiktok.com']);
+  assert.deepEqual(
+    (await dnsScreen(page)).blocked.map(([site]) => site),
+    ['example.com', 'tiktok.com'],
+  );
   assert.deepEqual(pageErrors, []);
 });
 
 test('a service that does not answer the settings: the not-switched-on view, named after the provider', async () => {
   const provider = { ...ACME, name: `Acme ${HOSTILE}` };
-  const { page, app } = await suite.open({ storage: { ...signedIn(provider), config: { features: { router: false } } }, hash: '#/help' });
+  const { page, app } = await suite.open({
+    storage: { ...signedIn(provider), config: { features: { router: false } } },
+    hash: '#/help',
+  });
   const service = await stubService(page, {});
-  const cases = [['404', fail(404, 'Not found.')], ['500', fail(500, 'Oops.')], ['unreachable', ABORT], ['no record', ok(null)]];
+  /** @type {any[]} */
+  const cases = [
+    ['404', fail(404, 'Not found.')],
+    ['500', fail(500, 'Oops.')],
+    ['unreachable', ABORT],
+    ['no record', ok(null)],
+  ];
   for (const [label, answer] of cases) {
     service.answers[LOAD] = answer;
     await app.evaluate((app) => app.go('#/dns'));
     await page.waitForSelector('.ic.big');
     assert.deepEqual(
-      await page.$$eval('.content > *', (elements) => elements.map((element) => [element.className, element.textContent])),
+      await page.$$eval('.content > *', (elements) =>
+        elements.map((element) => [element.className, element.textContent]),
+      ),
       [['card stack center', `Acme ${HOSTILE}${NOT_ON}`]],
       label,
     );
-    assert.equal(await page.getAttribute('.bar a.iconbtn', 'href'), '#/home', 'without the router switch, back goes home');
+    assert.equal(
+      await page.getAttribute('.bar a.iconbtn', 'href'),
+      '#/home',
+      'without the router switch, back goes home',
+    );
     assert.equal(await page.locator('#toast.show').count(), 0, `${label}: not reported as an error`);
     await app.evaluate((app) => app.go('#/help'));
   }
@@ -227,7 +280,14 @@ test('a change made while earlier saves are in flight builds on everything sent 
   await markScreen(page);
   held.shift()?.();
   await redrawn(page);
-  assert.deepEqual(await checked(page), { adult: true, gambling: false, malware: false, ads: true, social: false, streaming: false });
+  assert.deepEqual(await checked(page), {
+    adult: true,
+    gambling: false,
+    malware: false,
+    ads: true,
+    social: false,
+    streaming: false,
+  });
   await page.click('label:has([data-category="streaming"])');
   await service.called(SAVE, 3);
   assert.deepEqual(service.calls.at(-1)?.body.categories, { adult: true, ads: true, social: true, streaming: true });
@@ -238,7 +298,14 @@ test('a change made while earlier saves are in flight builds on everything sent 
   await markScreen(page);
   held.shift()?.();
   await redrawn(page);
-  assert.deepEqual(await checked(page), { adult: true, gambling: false, malware: false, ads: true, social: true, streaming: true });
+  assert.deepEqual(await checked(page), {
+    adult: true,
+    gambling: false,
+    malware: false,
+    ads: true,
+    social: true,
+    streaming: true,
+  });
 });
 
 test('a late answer does not redraw a screen the customer has moved on to', async () => {

@@ -35,14 +35,19 @@ test('a fresh start picks the demo, signs in with the fixed code and reaches the
   assert.equal(await page.textContent('#app h1.title'), 'Sign in');
   assert.equal(await page.textContent('#other.btn.link'), 'Not Sample Fibre? Change provider');
   assert.deepEqual(await requestStep(page), {
-    tabs: [['Home internet', 'true'], ['Hotspot Wi-Fi', 'false']],
+    tabs: [
+      ['Home internet', 'true'],
+      ['Hotspot Wi-Fi', 'false'],
+    ],
     label: 'Account number',
     input: { type: 'text', placeholder: 'e.g. 0002', inputMode: '', required: true },
     hint: "It's on your bill, and it's the account number you use when you pay by M-Pesa. We'll text a 6-digit code to the phone on your account.",
     submit: 'Send code',
   });
   assert.deepEqual(
-    await page.$eval('input[name="who"]', (input) => ['autocapitalize', 'autocomplete', 'spellcheck'].map((name) => input.getAttribute(name))),
+    await page.$eval('input[name="who"]', (input) =>
+      ['autocapitalize', 'autocomplete', 'spellcheck'].map((name) => input.getAttribute(name)),
+    ),
     ['characters', 'off', 'false'],
   );
   assert.equal(await focusedName(page), 'who');
@@ -55,13 +60,23 @@ test('a fresh start picks the demo, signs in with the fixed code and reaches the
   assert.equal(await page.locator('#f2 p.hint').count(), 0, 'the platform said where the code went');
   const code = await page.$eval('#f2 input[name="code"]', (input) => ({
     label: input.closest('label.field')?.firstChild?.textContent,
-    attributes: ['class', 'inputmode', 'autocomplete', 'pattern', 'maxlength', 'required'].map((name) => input.getAttribute(name)),
-    buttons: [...document.querySelectorAll('#f2 button')].map((button) => [button.id, button.className, button.textContent]),
+    attributes: ['class', 'inputmode', 'autocomplete', 'pattern', 'maxlength', 'required'].map((name) =>
+      input.getAttribute(name),
+    ),
+    buttons: [...document.querySelectorAll('#f2 button')].map((button) => [
+      button.id,
+      button.className,
+      button.textContent,
+    ]),
   }));
   assert.deepEqual(code, {
     label: 'Code from the SMS',
     attributes: ['otp', 'numeric', 'one-time-code', '[0-9]{4,8}', '8', ''],
-    buttons: [['', 'btn', 'Sign in'], ['resend', 'btn ghost', 'Send again'], ['change', 'btn ghost', 'Change number']],
+    buttons: [
+      ['', 'btn', 'Sign in'],
+      ['resend', 'btn ghost', 'Send again'],
+      ['change', 'btn ghost', 'Change number'],
+    ],
   });
   assert.equal(await focusedName(page), 'code');
   assert.deepEqual(await auditBothSchemes(page), { light: [], dark: [] });
@@ -70,7 +85,7 @@ test('a fresh start picks the demo, signs in with the fixed code and reaches the
   const validity = [];
   for (const typed of ['123', 'abcd', '1234', '12345678']) {
     await page.fill('input[name="code"]', typed);
-    validity.push(await page.$eval('#f2', (form) => form.checkValidity()));
+    validity.push(await page.$eval('#f2', (/** @type {HTMLFormElement} */ form) => form.checkValidity()));
   }
   assert.deepEqual(validity, [false, false, true, true]);
   await page.fill('input[name="code"]', '');
@@ -82,7 +97,9 @@ test('a fresh start picks the demo, signs in with the fixed code and reaches the
   await toastShows(page, 'That code is not right. In the demo, use 907513.');
   assert.equal(await page.$eval('#toast', (element) => element.className), 'toast show bad');
   assert.equal(await page.inputValue('input[name="code"]'), '123456', 'the code step keeps what was typed');
-  await page.waitForFunction(() => !document.querySelector('#f2 button.btn:not(.ghost)')?.disabled);
+  await page.waitForFunction(
+    () => !(/** @type {HTMLButtonElement | null} */ (document.querySelector('#f2 button.btn:not(.ghost)'))?.disabled),
+  );
 
   await page.fill('input[name="code"]', '907513');
   await page.click('#f2 button.btn:not(.ghost)');
@@ -104,7 +121,10 @@ test('hotspot sign-in: its own field, Send again, Change number, and the Wi-Fi s
   await page.waitForSelector('#f1');
   assert.equal(await page.getAttribute('#app .bar a.iconbtn[aria-label="Back"]', 'href'), '#/help');
   assert.deepEqual(await requestStep(page), {
-    tabs: [['Home internet', 'false'], ['Hotspot Wi-Fi', 'true']],
+    tabs: [
+      ['Home internet', 'false'],
+      ['Hotspot Wi-Fi', 'true'],
+    ],
     label: 'Phone number you pay with',
     input: { type: 'tel', placeholder: '07XX XXX XXX', inputMode: 'tel', required: true },
     hint: "We'll text you a 6-digit code. No password needed.",
@@ -119,7 +139,9 @@ test('hotspot sign-in: its own field, Send again, Change number, and the Wi-Fi s
   assert.equal(await page.textContent('#f2 > p:first-child'), message);
   assert.equal(await page.locator('#f2 p.hint').count(), 0, 'hotspot mode never shows the hint');
   await page.click('#resend');
-  await page.waitForFunction(() => !document.querySelector('#resend')?.disabled);
+  await page.waitForFunction(
+    () => !(/** @type {HTMLButtonElement | null} */ (document.querySelector('#resend'))?.disabled),
+  );
   assert.equal(await page.textContent('#f2 > p:first-child'), message);
 
   await page.click('#change');
@@ -158,12 +180,19 @@ test('the mode comes from the address exactly, and the mode buttons switch it on
 });
 
 test('an unconfirmed code request tells the customer what to check, and hostile names stay text', async () => {
+  /** @type {any[]} */
   const rows = [
     // label, provider phone, the hint expected
-    ['with a phone', '0711 222 333',
-      `No SMS within a minute? Check that you entered your account number from your bill, not your phone number. Or call ${HOSTILE} on 0711 222 333.`],
-    ['without a phone', null,
-      'No SMS within a minute? Check that you entered your account number from your bill, not your phone number.'],
+    [
+      'with a phone',
+      '0711 222 333',
+      `No SMS within a minute? Check that you entered your account number from your bill, not your phone number. Or call ${HOSTILE} on 0711 222 333.`,
+    ],
+    [
+      'without a phone',
+      null,
+      'No SMS within a minute? Check that you entered your account number from your bill, not your phone number.',
+    ],
   ];
   for (const [label, phone, hint] of rows) {
     const { page } = await suite.open({ storage: { provider: acme({ name: HOSTILE, phone }) }, hash: '#/signin' });
@@ -184,7 +213,7 @@ test('an unconfirmed code request tells the customer what to check, and hostile 
     assert.equal(await page.textContent('#f2 p.hint'), hint, label);
     assert.deepEqual(
       await page.$$eval('#f2 p.hint a', (links) => links.map((link) => [link.getAttribute('href'), link.textContent])),
-      phone ? [[`tel:${phone}`, phone]] : [],
+      phone ? [['tel:0711222333', phone]] : [],
       label,
     );
     assert.equal(await page.locator('#app img').count(), 0, label);
@@ -193,10 +222,14 @@ test('an unconfirmed code request tells the customer what to check, and hostile 
     await page.click('#resend');
     await page.waitForFunction(() => document.querySelector('#f2 > p')?.textContent === 'We sent another code.');
     const sent = calls.filter((call) => call.key === 'POST /api/auth/subscriber/otp/request');
-    assert.deepEqual(sent.map((call) => [call.tenant, call.body]), [
-      ['ACME', { tenantCode: 'ACME', accountRef: '0002' }],
-      ['ACME', { tenantCode: 'ACME', accountRef: '0002' }],
-    ], label);
+    assert.deepEqual(
+      sent.map((call) => [call.tenant, call.body]),
+      [
+        ['ACME', { tenantCode: 'ACME', accountRef: '0002' }],
+        ['ACME', { tenantCode: 'ACME', accountRef: '0002' }],
+      ],
+      label,
+    );
     assert.equal(await page.inputValue('input[name="code"]'), '', label);
 
     // A refused verification carries no token: nothing is cleared, home sign-in afresh.
@@ -214,14 +247,19 @@ test('failed requests keep the step: a refused code request, and a config that c
   await stubService(page, {
     'POST /api/auth/subscriber/otp/request': (call, nth) =>
       nth === 1 ? fail(429, 'Too many codes. Wait a minute.') : { status: 200, body: { maskedPhone: '07•• ••• 111' } },
-    'POST /api/auth/subscriber/otp/verify': { status: 200, body: { token: 't-1', username: '0002', fullName: 'Jane Mwikali', tenantCode: 'ACME' } },
+    'POST /api/auth/subscriber/otp/verify': {
+      status: 200,
+      body: { token: 't-1', username: '0002', fullName: 'Jane Mwikali', tenantCode: 'ACME' },
+    },
     'GET /api/portal/config': fail(500, 'The portal is resting.'),
   });
   await page.waitForSelector('#f1');
   await page.fill('input[name="who"]', '0002');
   await page.click('#f1 button.btn');
   await toastShows(page, 'Too many codes. Wait a minute.');
-  await page.waitForFunction(() => !document.querySelector('#f1 button.btn')?.disabled);
+  await page.waitForFunction(
+    () => !(/** @type {HTMLButtonElement | null} */ (document.querySelector('#f1 button.btn'))?.disabled),
+  );
   assert.equal(await page.textContent('#f1 button.btn'), 'Send code');
   assert.equal(await page.inputValue('input[name="who"]'), '0002');
 
@@ -232,7 +270,9 @@ test('failed requests keep the step: a refused code request, and a config that c
   await page.fill('input[name="code"]', '654321');
   await page.click('#f2 button.btn:not(.ghost)');
   await toastShows(page, 'The portal is resting.');
-  await page.waitForFunction(() => !document.querySelector('#f2 button.btn')?.disabled);
+  await page.waitForFunction(
+    () => !(/** @type {HTMLButtonElement | null} */ (document.querySelector('#f2 button.btn'))?.disabled),
+  );
   assert.equal(await page.inputValue('input[name="code"]'), '654321');
   assert.equal(await page.evaluate(() => location.hash), '#/signin');
   assert.deepEqual(await stored(page, 'home'), { token: 't-1', username: '0002', fullName: 'Jane Mwikali' });

@@ -78,7 +78,11 @@ async function waitForScreen(page, expected) {
 }
 
 test('the demo line: both tests offered, the router test polls until done and compares with the plan', async () => {
-  const { page, pageErrors, outsideRequests } = await suite.open({ storage: signedIn(DEMO), hash: '#/speed', clock: true });
+  const { page, pageErrors, outsideRequests } = await suite.open({
+    storage: signedIn(DEMO),
+    hash: '#/speed',
+    clock: true,
+  });
   assert.equal(await page.textContent('h1'), 'Speed test');
   assert.equal(await page.getAttribute('.bar a.iconbtn', 'href'), '#/router');
   assert.equal(await page.locator('.tabs').count(), 0);
@@ -113,6 +117,7 @@ test('without a router that can test, or without its record, only the phone test
     'GET /api/portal/router': ok({ model: 'HG8145V5', canSpeedTest: false }),
     'GET /api/portal/me': ok({ planName: 'Home 10', speedDownload: 0 }),
   });
+  /** @type {any[]} */
   const cases = [
     ['canSpeedTest false', ok({ model: 'HG8145V5', canSpeedTest: false })],
     ['canSpeedTest missing', ok({ model: 'HG8145V5' })],
@@ -127,7 +132,11 @@ test('without a router that can test, or without its record, only the phone test
     assert.equal(await page.textContent('.card small'), 'Mbps download', `${label}: no plan speed, no plan text`);
     await app.evaluate((app) => app.go('#/help'));
   }
-  assert.equal(await page.evaluate(() => localStorage.getItem('kiv.home')) !== null, true, 'a refused router record signs nobody out');
+  assert.equal(
+    (await page.evaluate(() => localStorage.getItem('kiv.home'))) !== null,
+    true,
+    'a refused router record signs nobody out',
+  );
 });
 
 test('the subscriber record is needed: a failure shows the error page, a refusal the sign-in', async () => {
@@ -188,12 +197,28 @@ test('every outcome of the router test, and failures of its requests', async () 
     'GET /api/portal/me': ok({ planName: 'Home' }),
     [START]: ok({ message: 'Test started' }),
   });
+  /** @type {any[]} */
   const outcomes = [
-    [{ done: true, mbps: null, downloadMbps: 9.6 }, { status: 'Router test · ', value: '9.6' }],
-    [{ done: true, mbps: 12 }, { status: 'Router test · ', value: '12.0' }],
-    [{ done: true, mbps: 5, error: 'Line busy' }, { status: COULD_NOT_FINISH, value: '–' }],
-    [{ done: true, mbps: 0 }, { status: COULD_NOT_FINISH, value: '–' }],
-    [{ done: true, state: 'Complete' }, { status: COULD_NOT_FINISH, value: '–' }],
+    [
+      { done: true, mbps: null, downloadMbps: 9.6 },
+      { status: 'Router test · ', value: '9.6' },
+    ],
+    [
+      { done: true, mbps: 12 },
+      { status: 'Router test · ', value: '12.0' },
+    ],
+    [
+      { done: true, mbps: 5, error: 'Line busy' },
+      { status: COULD_NOT_FINISH, value: '–' },
+    ],
+    [
+      { done: true, mbps: 0 },
+      { status: COULD_NOT_FINISH, value: '–' },
+    ],
+    [
+      { done: true, state: 'Complete' },
+      { status: COULD_NOT_FINISH, value: '–' },
+    ],
   ];
   for (const [index, [answer, expected]] of outcomes.entries()) {
     service.answers[POLL] = ok(answer);
@@ -239,7 +264,11 @@ test('the phone test times a paced download from just before the request and sho
     };
     const shown = /** @type {string[]} */ ([]);
     const value = /** @type {Element} */ (document.querySelector('#speed-value'));
-    new MutationObserver(() => shown.push(String(value.textContent))).observe(value, { childList: true, characterData: true, subtree: true });
+    new MutationObserver(() => shown.push(String(value.textContent))).observe(value, {
+      childList: true,
+      characterData: true,
+      subtree: true,
+    });
     Object.assign(window, { shown, caching });
   });
   await pauseClock(page);

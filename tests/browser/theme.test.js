@@ -12,6 +12,7 @@ import { ACME, HOME } from './support/fixtures.js';
 
 const provider = (color) => ({ ...ACME, color });
 const CONFIG = { features: { usage: true, router: true } };
+/** @type {('light' | 'dark')[]} */
 const SCHEMES = ['light', 'dark'];
 
 const suite = suiteForFile();
@@ -46,7 +47,10 @@ const SPECIMEN = `
  * @param {{color?: string, scheme?: 'light' | 'dark', width?: number}} [options]
  */
 async function openSpecimen({ color = '#15803D', scheme = 'light', width } = {}) {
-  const opened = await suite.open({ storage: { provider: provider(color), home: HOME, config: CONFIG }, hash: '#/help' });
+  const opened = await suite.open({
+    storage: { provider: provider(color), home: HOME, config: CONFIG },
+    hash: '#/help',
+  });
   const { page, app } = opened;
   await page.emulateMedia({ colorScheme: scheme });
   if (width) await page.setViewportSize({ width, height: 700 });
@@ -81,7 +85,8 @@ const opaque = (hex) => [...bytes(hex), 1];
 const lightened = (hex) => [...bytes(hex).map((channel) => Math.round(channel * 0.45 + 255 * 0.55)), 1];
 
 function assertColour(actual, expected, what) {
-  const close = actual.length === expected.length && actual.every((value, index) => Math.abs(value - expected[index]) <= 1);
+  const close =
+    actual.length === expected.length && actual.every((value, index) => Math.abs(value - expected[index]) <= 1);
   assert.ok(close, `${what}: ${JSON.stringify(actual)} instead of ${JSON.stringify(expected)}`);
 }
 
@@ -133,7 +138,8 @@ test('design tokens take their light and dark values, and the page wears them', 
         page: [window.rgba(document.body, 'backgroundColor'), window.rgba(document.body)],
       };
     }, Object.keys(TOKENS));
-    for (const [name, values] of Object.entries(TOKENS)) assertColour(resolved.colours[name], opaque(values[index]), `${scheme} ${name}`);
+    for (const [name, values] of Object.entries(TOKENS))
+      assertColour(resolved.colours[name], opaque(values[index]), `${scheme} ${name}`);
     assertColour(resolved.colours['--accent'], opaque('#15803D'), `${scheme} --accent`);
     assert.equal(resolved.radius, '16px');
     assert.equal(resolved.colorScheme, 'light dark');
@@ -148,7 +154,10 @@ test('a near-white provider colour, once darkened by the branding step, carries 
   for (const scheme of SCHEMES) {
     await page.emulateMedia({ colorScheme: scheme });
     for (const selector of ['#filled', '#status']) {
-      const [background, text] = await page.evaluate((selector) => [window.rgba(selector, 'backgroundColor'), window.rgba(selector)], selector);
+      const [background, text] = await page.evaluate(
+        (selector) => [window.rgba(selector, 'backgroundColor'), window.rgba(selector)],
+        selector,
+      );
       assertColour(text, [255, 255, 255, 1], `${scheme} ${selector} text`);
       assert.ok(contrastOfWhiteOn(background) >= 4.5, `${scheme} ${selector} on ${background} is readable`);
     }
@@ -175,8 +184,13 @@ test('text and icons in the provider colour are lightened in the dark scheme; fi
       filledBackground: window.rgba('#filled', 'backgroundColor'),
       text: window.rgba(document.body),
     }));
-    for (const what of ['link', 'accent', 'textButton', 'currentTab', 'iconTile', 'bigSpinner']) assertColour(colours[what], expected[scheme], `${scheme} ${what}`);
-    assertColour(colours.otherTab, opaque(scheme === 'light' ? '#5F5F68' : '#8B8B94'), `${scheme} other tab stays muted`);
+    for (const what of ['link', 'accent', 'textButton', 'currentTab', 'iconTile', 'bigSpinner'])
+      assertColour(colours[what], expected[scheme], `${scheme} ${what}`);
+    assertColour(
+      colours.otherTab,
+      opaque(scheme === 'light' ? '#5F5F68' : '#8B8B94'),
+      `${scheme} other tab stays muted`,
+    );
     assertColour(colours.rowLink, colours.text, `${scheme} a row link inherits the text colour`);
     assertColour(colours.filledText, [255, 255, 255, 1], `${scheme} filled button text`);
     assertColour(colours.filledBackground, opaque(navy), `${scheme} filled button background`);
@@ -252,22 +266,26 @@ test('in the narrowest window a word wider than its row is cut with an ellipsis,
 
 test('reduced motion: toast, sheet and switch change without animation; the spinner turns once at once', async () => {
   const { page, app } = await openSpecimen();
+  /** @type {any[]} */
   const cases = [
-    { reducedMotion: 'no-preference', ends: { toast: [200, 200], sheet: [200, 200], knob: [150, 150], spinner: [null] } },
+    {
+      reducedMotion: 'no-preference',
+      ends: { toast: [200, 200], sheet: [200, 200], knob: [150, 150], spinner: [null] },
+    },
     { reducedMotion: 'reduce', ends: { toast: [], sheet: [0.01, 0.01], knob: [], spinner: [0.01] } },
   ];
   for (const { reducedMotion, ends } of cases) {
     await page.emulateMedia({ reducedMotion });
     // Everything is started and read within one task, before any frame can finish it.
     const started = await app.evaluate((app) => {
-      document.querySelector('.sheet-backdrop')?.click();
+      /** @type {HTMLElement | null} */ (document.querySelector('.sheet-backdrop'))?.click();
       app.toast('Saved.');
       const toast = document.querySelector('#toast');
       toast.className = 'toast';
       getComputedStyle(toast).opacity;
       app.toast('Saved again.');
       app.confirmSheet('Change Wi-Fi?', 'Devices will disconnect.', 'Change');
-      const knob = document.querySelector('[role="switch"]');
+      const knob = /** @type {HTMLElement} */ (document.querySelector('[role="switch"]'));
       knob.click();
       const spinner = document.body.appendChild(document.createElement('span'));
       spinner.className = 'spin';
@@ -364,17 +382,29 @@ test('the three font families load from the page’s own files and swap in', asy
   const fonts = await page.evaluate(async () => {
     await Promise.all([...document.fonts].map((face) => face.load()));
     const faces = Object.fromEntries(
-      [...document.fonts].map(({ family, weight, display, status }) => [family.replaceAll('"', ''), { weight, display, status }]),
+      [...document.fonts].map(({ family, weight, display, status }) => [
+        family.replaceAll('"', ''),
+        { weight, display, status },
+      ]),
     );
-    const familyOf = (selector) => getComputedStyle(document.querySelector(selector)).fontFamily.split(',')[0].replaceAll('"', '');
+    const familyOf = (selector) =>
+      getComputedStyle(document.querySelector(selector)).fontFamily.split(',')[0].replaceAll('"', '');
     const files = performance
       .getEntriesByType('resource')
       .map((entry) => entry.name)
       .filter((name) => /\.woff2?(\?|$)/.test(name));
-    return { faces, used: [familyOf('body'), familyOf('.title'), familyOf('#number')], files: [...new Set(files)].sort() };
+    return {
+      faces,
+      used: [familyOf('body'), familyOf('.title'), familyOf('#number')],
+      files: [...new Set(files)].sort(),
+    };
   });
   const loaded = (weight) => ({ weight, display: 'swap', status: 'loaded' });
-  assert.deepEqual(fonts.faces, { Inter: loaded('100 900'), 'Inter Tight': loaded('100 900'), 'JetBrains Mono': loaded('100 800') });
+  assert.deepEqual(fonts.faces, {
+    Inter: loaded('100 900'),
+    'Inter Tight': loaded('100 900'),
+    'JetBrains Mono': loaded('100 800'),
+  });
   assert.deepEqual(fonts.used, ['Inter', 'Inter Tight', 'JetBrains Mono']);
   assert.deepEqual(
     fonts.files,

@@ -23,11 +23,16 @@ const usageScreen = (page) =>
         .filter((part) => !part.classList.contains('meter'))
         .map((part) => [part.tagName, part.className, part.textContent]),
       meter: meter && {
-        aria: ['role', 'aria-label', 'aria-valuenow', 'aria-valuemin', 'aria-valuemax'].map((name) => meter.getAttribute(name)),
+        aria: ['role', 'aria-label', 'aria-valuenow', 'aria-valuemin', 'aria-valuemax'].map((name) =>
+          meter.getAttribute(name),
+        ),
         fill: /** @type {HTMLElement} */ (meter.firstElementChild)?.style.width,
       },
       sections: [...screen.querySelectorAll('h2.section')].map((heading) => heading.textContent),
-      chart: [screen.querySelector('.bars')?.getAttribute('role'), screen.querySelector('.bars')?.getAttribute('aria-label')],
+      chart: [
+        screen.querySelector('.bars')?.getAttribute('role'),
+        screen.querySelector('.bars')?.getAttribute('aria-label'),
+      ],
       columns: [...screen.querySelectorAll('.bars > .bar-col')].map((column) => [
         column.querySelector('.bar-val')?.textContent ?? null,
         /** @type {HTMLElement} */ (column.querySelector('.ubar'))?.style.height,
@@ -45,7 +50,10 @@ const usageScreen = (page) =>
   });
 
 test('the demo usage: unlimited plan, the seven-day chart and six connections', async () => {
-  const { page, pageErrors } = await suite.open({ storage: { provider: DEMO, home: HOME, config: CONFIG }, hash: '#/usage' });
+  const { page, pageErrors } = await suite.open({
+    storage: { provider: DEMO, home: HOME, config: CONFIG },
+    hash: '#/usage',
+  });
   await page.waitForSelector('.bars');
   const shown = await usageScreen(page);
   assert.match(shown.summary[0][2], /^Used since \d{1,2} \w+$/);
@@ -59,8 +67,14 @@ test('the demo usage: unlimited plan, the seven-day chart and six connections', 
   assert.equal(shown.columns.length, 7);
   assert.equal(shown.caption, 'By the day each connection started.');
   assert.equal(shown.connections.length, 6, 'eight received, six shown');
-  assert.deepEqual(shown.connections.map(([, line]) => line), ['Connected now', '20 h', '20 h', '20 h', '20 h', '20 h']);
-  assert.deepEqual(shown.connections.map(([, , size]) => size), ['2.3 GB', '4.5 GB', '6.7 GB', '3.3 GB', '5.5 GB', '2.7 GB']);
+  assert.deepEqual(
+    shown.connections.map(([, line]) => line),
+    ['Connected now', '20 h', '20 h', '20 h', '20 h', '20 h'],
+  );
+  assert.deepEqual(
+    shown.connections.map(([, , size]) => size),
+    ['2.3 GB', '4.5 GB', '6.7 GB', '3.3 GB', '5.5 GB', '2.7 GB'],
+  );
   assert.equal(shown.tab, 'Usage');
   assert.equal(await page.locator('#app .bar a.iconbtn').count(), 0, 'a tab screen has no Back link');
   assert.deepEqual(await auditBothSchemes(page), { light: [], dark: [] });
@@ -68,7 +82,11 @@ test('the demo usage: unlimited plan, the seven-day chart and six connections', 
 });
 
 test('connections count on the local day they started; the meter follows the cap', async () => {
-  const { page, app } = await suite.open({ storage: { provider: ACME, home: HOME, config: CONFIG }, hash: '#/help', clock: true });
+  const { page, app } = await suite.open({
+    storage: { provider: ACME, home: HOME, config: CONFIG },
+    hash: '#/help',
+    clock: true,
+  });
   await page.clock.pauseAt(NOW);
   const answers = [
     {
@@ -120,6 +138,9 @@ test('connections count on the local day they started; the meter follows the cap
   const over = await usageScreen(page);
   assert.deepEqual(over.meter, { aria: ['meter', 'Data used', '100', '0', '100'], fill: '100%' });
   assert.equal(over.summary[2][2], '100% of 100 GB');
-  assert.deepEqual(over.columns.map(([value, height]) => [value, height]), Array(7).fill([null, '2%']));
+  assert.deepEqual(
+    over.columns.map(([value, height]) => [value, height]),
+    Array(7).fill([null, '2%']),
+  );
   assert.equal(over.empty, 'No connections yet this cycle.');
 });

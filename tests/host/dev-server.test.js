@@ -20,7 +20,8 @@ after(async () => {
   await server?.stop();
 });
 
-const pageFile = (path) => readFile(new URL(`../../ui${path}`, import.meta.url));
+// The page as it ships: the built page folder, with the bundled app.js.
+const pageFile = (path) => readFile(join(buildFolder, 'page', path));
 
 test('every path is answered by the lookup rules with its content type and the policy on HTML', async () => {
   const cases = [

@@ -62,7 +62,7 @@ describe('kivaro in a real window', () => {
     await driver?.stop();
     await service?.stop();
     foreign?.closeAllConnections();
-    await new Promise((resolve) => foreign?.close(resolve) ?? resolve());
+    await new Promise((/** @type {(value?: unknown) => void} */ resolve) => foreign?.close(resolve) ?? resolve());
     await home?.remove();
   });
 
@@ -269,7 +269,10 @@ describe('kivaro in a real window', () => {
     await session.execute("location.href = 'https://fibrenet.zarvion.net/elsewhere'");
     await sleep(700);
     // A new window asked for by a real click on a form, which the link-click script leaves alone.
-    for (const [id, action] of [['outside', 'https://wa.me/254700000005'], ['foreign', foreignAddress]]) {
+    for (const [id, action] of [
+      ['outside', 'https://wa.me/254700000005'],
+      ['foreign', foreignAddress],
+    ]) {
       await session.execute(
         `const form = document.createElement('form');
          form.action = arguments[1]; form.target = '_blank'; form.method = 'get';
@@ -315,6 +318,7 @@ describe('kivaro in a real window', () => {
 test('without a display the program stops at once with its start-up message', async () => {
   const home = await makeHome();
   try {
+    /** @type {NodeJS.ProcessEnv} */
     const env = { ...process.env, ...home.env };
     delete env.DISPLAY;
     delete env.WAYLAND_DISPLAY;

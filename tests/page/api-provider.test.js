@@ -1,6 +1,6 @@
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
-import { fakeBridge, loadApi, settle } from './service-harness.js';
+import { fakeBridge, serviceClient, settle } from './service-harness.js';
 
 const NOT_FOUND = "We couldn't find that provider. Check the code or web address on your bill or SMS.";
 const UNREACHABLE = "We couldn't reach your provider. Check your connection and try again.";
@@ -40,6 +40,7 @@ function platform(overrides = {}) {
 const paths = (calls) => calls.map(({ args }) => args.path);
 
 describe('resolveProvider', () => {
+  /** @type {any[]} */
   const found = [
     { input: 'isp1', paths: ['/api/public/tenant-info?tenantCode=ISP1'] },
     { input: ' ISP1\n', paths: ['/api/public/tenant-info?tenantCode=ISP1'] },
@@ -54,7 +55,7 @@ describe('resolveProvider', () => {
   for (const { input, paths: expected } of found) {
     test(`${JSON.stringify(input)} finds ISP1`, async () => {
       const { calls, kivaroHost } = platform();
-      const api = await loadApi({ kivaroHost });
+      const api = await serviceClient({ kivaroHost });
       const provider = await api.resolveProvider(input);
       assert.equal(provider.code, 'ISP1');
       assert.deepEqual(paths(calls), expected);
@@ -66,6 +67,7 @@ describe('resolveProvider', () => {
   }
 
   // Names that look like portal addresses but are not one label under a parent domain.
+  /** @type {any[]} */
   const lookedUp = [
     { input: 'a.isp1.zarvion.net', domain: 'a.isp1.zarvion.net' },
     { input: 'isp1.zarvion.net:8080', domain: 'isp1.zarvion.net%3A8080' },
@@ -80,7 +82,7 @@ describe('resolveProvider', () => {
   for (const { input, domain } of lookedUp) {
     test(`${JSON.stringify(input)} is looked up as a domain`, async () => {
       const { calls, kivaroHost } = platform();
-      const api = await loadApi({ kivaroHost });
+      const api = await serviceClient({ kivaroHost });
       await assert.rejects(api.resolveProvider(input), { status: 404, message: NOT_FOUND });
       assert.deepEqual(paths(calls), [`/api/public/tenant-by-domain?domain=${domain}`]);
     });
@@ -88,7 +90,7 @@ describe('resolveProvider', () => {
 
   test('a portal label may hold digits and hyphens', async () => {
     const { calls, kivaroHost } = platform();
-    const api = await loadApi({ kivaroHost });
+    const api = await serviceClient({ kivaroHost });
     await assert.rejects(api.resolveProvider('my-isp-2.zarvion.co.ke'), { status: 404 });
     assert.deepEqual(paths(calls), ['/api/public/tenant-info?tenantCode=MY-ISP-2']);
   });
@@ -96,7 +98,7 @@ describe('resolveProvider', () => {
   for (const input of ['', '   ', '\t\n', null, undefined]) {
     test(`${JSON.stringify(input)} asks for a code`, async () => {
       const { calls, kivaroHost } = platform();
-      const api = await loadApi({ kivaroHost });
+      const api = await serviceClient({ kivaroHost });
       await assert.rejects(api.resolveProvider(input), (error) => {
         assert.ok(error instanceof api.ApiError);
         assert.equal(error.status, 400);
@@ -111,7 +113,7 @@ describe('resolveProvider', () => {
   for (const input of ['demo', 'Demo', '  DEMO  ', 'https://demo', 'https://Demo/path']) {
     test(`${JSON.stringify(input)} is the demo provider without leaving the page`, async (t) => {
       const { calls, kivaroHost } = platform();
-      const api = await loadApi({ kivaroHost });
+      const api = await serviceClient({ kivaroHost });
       t.mock.timers.enable({ apis: ['setTimeout'] });
       const provider = await settle(t.mock.timers, api.resolveProvider(input));
       assert.equal(provider.code, 'DEMO');
@@ -119,6 +121,8 @@ describe('resolveProvider', () => {
       assert.equal(calls.length, 0);
     });
   }
+
+  /** @type {any[]} */
 
   const lookupFailures = [
     { name: '404', answer: { status: 404, body: '' } },
@@ -132,8 +136,8 @@ describe('resolveProvider', () => {
   for (const { name, answer } of lookupFailures) {
     test(`a domain lookup answered with ${name} means not found`, async () => {
       const { calls, kivaroHost } = platform({ '/api/public/tenant-by-domain?domain=portal.isp1.example': answer });
-      const api = await loadApi({ kivaroHost });
-      await assert.rejects(api.resolveProvider('portal.isp1.example'), (error) => {
+      const api = await serviceClient({ kivaroHost });
+      await assert.rejects(api.resolveProvider('portal.isp1.example'), (/** @type {any} */ error) => {
         assert.deepEqual([error.status, error.message, 'token' in error], [404, NOT_FOUND, false]);
         return true;
       });
@@ -143,7 +147,7 @@ describe('resolveProvider', () => {
 
   test('a domain lookup that gets no answer keeps the unreachable text', async () => {
     const { kivaroHost } = relay(NO_ANSWER);
-    const api = await loadApi({ kivaroHost });
+    const api = await serviceClient({ kivaroHost });
     await assert.rejects(api.resolveProvider('portal..isp1.example'), { status: 0, message: UNREACHABLE });
   });
 
@@ -152,7 +156,7 @@ describe('resolveProvider', () => {
       '/api/public/tenant-by-domain?domain=portal.isp1.example': envelope('isp1'),
       '/api/public/tenant-info?tenantCode=isp1': envelope({ ...ISP1_INFO, tenantCode: 'Isp1' }),
     });
-    const api = await loadApi({ kivaroHost });
+    const api = await serviceClient({ kivaroHost });
     assert.equal((await api.resolveProvider('portal.isp1.example')).code, 'Isp1');
   });
 });
@@ -160,7 +164,7 @@ describe('resolveProvider', () => {
 describe('providerInfo', () => {
   test('builds the provider record from the tenant information', async () => {
     const { kivaroHost } = platform();
-    const api = await loadApi({ kivaroHost });
+    const api = await serviceClient({ kivaroHost });
     assert.deepEqual(await api.providerInfo('ISP1'), {
       code: 'ISP1',
       name: 'Isp One Fibre',
@@ -176,7 +180,7 @@ describe('providerInfo', () => {
     const { kivaroHost } = platform({
       '/api/public/tenant-info?tenantCode=ISP1': envelope({ tenantCode: 'ISP1', companyName: '', contactEmail: '' }),
     });
-    const api = await loadApi({ kivaroHost });
+    const api = await serviceClient({ kivaroHost });
     const provider = await api.providerInfo('ISP1');
     assert.deepEqual(provider, { code: 'ISP1', name: 'ISP1', logoUrl: null, phone: null, email: null, tagline: null });
     assert.equal('color' in provider, false);
@@ -186,17 +190,19 @@ describe('providerInfo', () => {
     const { kivaroHost } = platform({
       '/api/public/tenant-info?tenantCode=ISP1': envelope({ tenantCode: 'ISP1', primaryColor: 'blue' }),
     });
-    const api = await loadApi({ kivaroHost });
+    const api = await serviceClient({ kivaroHost });
     assert.equal((await api.providerInfo('ISP1')).color, 'blue');
   });
 
   test('the code travels percent-encoded and only the demo code names a tenant', async () => {
     const { calls, kivaroHost } = platform();
-    const api = await loadApi({ kivaroHost });
+    const api = await serviceClient({ kivaroHost });
     await assert.rejects(api.providerInfo('A&B=C D'), { status: 404 });
     assert.deepEqual(calls[0].args.path, '/api/public/tenant-info?tenantCode=A%26B%3DC%20D');
     assert.deepEqual(calls[0].args.headers, PUBLIC_HEADERS);
   });
+
+  /** @type {any[]} */
 
   const failures = [
     { name: '404', answer: { status: 404, body: '' }, error: { status: 404, message: NOT_FOUND } },
@@ -204,7 +210,11 @@ describe('providerInfo', () => {
     { name: '500', answer: { status: 500, body: '' }, error: { status: 404, message: NOT_FOUND } },
     { name: 'an empty success', answer: { status: 200, body: '' }, error: { status: 404, message: NOT_FOUND } },
     { name: 'data null', answer: envelope(null), error: { status: 404, message: NOT_FOUND } },
-    { name: 'no tenant code', answer: envelope({ companyName: 'Nameless' }), error: { status: 404, message: NOT_FOUND } },
+    {
+      name: 'no tenant code',
+      answer: envelope({ companyName: 'Nameless' }),
+      error: { status: 404, message: NOT_FOUND },
+    },
     {
       name: '502',
       answer: { status: 502, body: JSON.stringify({ message: 'Bad gateway.' }) },
@@ -221,7 +231,7 @@ describe('providerInfo', () => {
   for (const { name, answer, error } of failures) {
     test(`an answer of ${name}`, async () => {
       const { kivaroHost } = relay(answer);
-      const api = await loadApi({ kivaroHost });
+      const api = await serviceClient({ kivaroHost });
       await assert.rejects(api.providerInfo('ISP1'), (thrown) => {
         assert.ok(thrown instanceof api.ApiError);
         assert.deepEqual({ status: thrown.status, message: thrown.message }, error);
@@ -232,6 +242,7 @@ describe('providerInfo', () => {
 });
 
 describe('absolute', () => {
+  /** @type {any[]} */
   const cases = [
     ['https://cdn.isp1.example/logo.png', 'https://cdn.isp1.example/logo.png'],
     ['/files/logo.png', 'https://api.zarvion.net/files/logo.png'],
@@ -246,7 +257,7 @@ describe('absolute', () => {
     [null, null],
   ];
   test('logo addresses', async () => {
-    const api = await loadApi();
+    const api = await serviceClient();
     for (const [url, expected] of cases) assert.equal(api.absolute(url), expected, String(url));
   });
 });
@@ -255,7 +266,7 @@ describe('providerDirectory', () => {
   test('asks without credentials, with the query percent-encoded', async () => {
     const entries = [{ tenantCode: 'ISP1', companyName: 'Isp One Fibre' }];
     const { calls, kivaroHost } = relay(envelope(entries));
-    const api = await loadApi({ kivaroHost });
+    const api = await serviceClient({ kivaroHost });
     assert.deepEqual(await api.providerDirectory('fibre & co'), entries);
     assert.deepEqual(await api.providerDirectory(), entries);
     assert.deepEqual(
@@ -270,7 +281,7 @@ describe('providerDirectory', () => {
   for (const status of [404, 403]) {
     test(`a platform without a directory (${status}) gives null`, async () => {
       const { kivaroHost } = relay({ status, body: '' });
-      const api = await loadApi({ kivaroHost });
+      const api = await serviceClient({ kivaroHost });
       assert.equal(await api.providerDirectory('x'), null);
     });
   }
@@ -281,7 +292,7 @@ describe('providerDirectory', () => {
   ]) {
     test(`a failure with status ${status} is passed on`, async () => {
       const { kivaroHost } = relay(answer);
-      const api = await loadApi({ kivaroHost });
+      const api = await serviceClient({ kivaroHost });
       await assert.rejects(api.providerDirectory('x'), { status });
     });
   }

@@ -1,6 +1,6 @@
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
-import { fakeBridge, loadApi, setOnline, settle } from './service-harness.js';
+import { fakeBridge, serviceClient, setOnline, settle } from './service-harness.js';
 
 const DEFAULT = 'Something went wrong. Please try again.';
 const UNREACHABLE = "We couldn't reach your provider. Check your connection and try again.";
@@ -11,6 +11,7 @@ const json = (value) => JSON.stringify(value);
 
 describe('answers and the envelope', () => {
   // Each answer comes back through the relay for a request that carried the token "tok".
+  /** @type {any[]} */
   const cases = [
     { name: '204 with an empty body', status: 204, body: '', value: null },
     { name: '200 whose body is not JSON', status: 200, body: 'hello', value: null },
@@ -18,7 +19,12 @@ describe('answers and the envelope', () => {
     { name: 'a bare text', status: 200, body: '"ISP1"', value: 'ISP1' },
     { name: 'a bare number', status: 200, body: '42', value: 42 },
     { name: 'an array', status: 200, body: '[1,{"a":2}]', value: [1, { a: 2 }] },
-    { name: 'envelope with data', status: 200, body: json({ success: true, message: 'OK', data: { a: 1 } }), value: { a: 1 } },
+    {
+      name: 'envelope with data',
+      status: 200,
+      body: json({ success: true, message: 'OK', data: { a: 1 } }),
+      value: { a: 1 },
+    },
     { name: 'envelope with data null', status: 200, body: json({ success: true, data: null }), value: null },
     {
       name: 'success and message without data',
@@ -46,7 +52,12 @@ describe('answers and the envelope', () => {
       body: json({ success: false, message: 'Token expired' }),
       error: { status: 401, message: 'Please sign in again.', token: 'tok' },
     },
-    { name: '404 without a message', status: 404, body: '', error: { status: 404, message: 'Not available.', token: 'tok' } },
+    {
+      name: '404 without a message',
+      status: 404,
+      body: '',
+      error: { status: 404, message: 'Not available.', token: 'tok' },
+    },
     {
       name: '404 with a message',
       status: 404,
@@ -65,14 +76,19 @@ describe('answers and the envelope', () => {
       body: json({ message: { code: 7 } }),
       error: { status: 400, message: DEFAULT, token: 'tok' },
     },
-    { name: '300, the first status past success', status: 300, body: '', error: { status: 300, message: DEFAULT, token: 'tok' } },
+    {
+      name: '300, the first status past success',
+      status: 300,
+      body: '',
+      error: { status: 300, message: DEFAULT, token: 'tok' },
+    },
     { name: '199', status: 199, body: json({ data: 1 }), error: { status: 199, message: DEFAULT, token: 'tok' } },
   ];
 
   for (const { name, status, body, value, error } of cases) {
     test(name, async () => {
       const { kivaroHost } = fakeBridge(() => ({ status, body }));
-      const api = await loadApi({ kivaroHost });
+      const api = await serviceClient({ kivaroHost });
       const pending = api.request('GET', '/api/portal/me', { token: 'tok', tenant: 'ISP1' });
       if (!error) {
         assert.deepEqual(await pending, value);
@@ -89,8 +105,8 @@ describe('answers and the envelope', () => {
 
   test('a refusal of a request without a token names no token', async () => {
     const { kivaroHost } = fakeBridge(() => ({ status: 400, body: json({ success: false, message: 'No.' }) }));
-    const api = await loadApi({ kivaroHost });
-    await assert.rejects(api.request('POST', '/api/public/x', { token: '' }), (thrown) => {
+    const api = await serviceClient({ kivaroHost });
+    await assert.rejects(api.request('POST', '/api/public/x', { token: '' }), (/** @type {any} */ thrown) => {
       assert.equal(thrown.status, 400);
       assert.equal('token' in thrown, false);
       return true;
@@ -100,7 +116,7 @@ describe('answers and the envelope', () => {
 
 describe('ApiError', () => {
   test('an empty or absent message becomes the default text', async () => {
-    const { ApiError } = await loadApi();
+    const { ApiError } = await serviceClient();
     assert.equal(new ApiError(500).message, DEFAULT);
     assert.equal(new ApiError(500, '').message, DEFAULT);
     assert.equal(new ApiError(403, 'Forbidden.', 't').message, 'Forbidden.');
@@ -109,6 +125,7 @@ describe('ApiError', () => {
 });
 
 describe('transport failures', () => {
+  /** @type {any[]} */
   const failures = [
     {
       name: 'the relay refuses the path',
@@ -152,25 +169,34 @@ describe('transport failures', () => {
   for (const { name, world, fetch } of failures) {
     for (const onLine of [true, false, undefined]) {
       test(`${name}, online flag ${onLine}`, async (t) => {
-        const api = await loadApi(world());
+        const api = await serviceClient(world());
         if (fetch) t.mock.method(globalThis, 'fetch', fetch);
         if (onLine !== undefined) setOnline(t, onLine);
-        await assert.rejects(api.request('POST', '/api/portal/pay', { token: 'tok', tenant: 'ISP1', body: {} }), (thrown) => {
-          assert.ok(thrown instanceof api.ApiError);
-          assert.equal(thrown.status, 0);
-          assert.equal(thrown.message, onLine === false ? OFFLINE : UNREACHABLE);
-          assert.equal('token' in thrown, false);
-          return true;
-        });
+        await assert.rejects(
+          api.request('POST', '/api/portal/pay', { token: 'tok', tenant: 'ISP1', body: {} }),
+          (thrown) => {
+            assert.ok(thrown instanceof api.ApiError);
+            assert.equal(thrown.status, 0);
+            assert.equal(thrown.message, onLine === false ? OFFLINE : UNREACHABLE);
+            assert.equal('token' in thrown, false);
+            return true;
+          },
+        );
       });
     }
   }
 });
 
 describe('request headers and body', () => {
+  /** @type {any[]} */
   const cases = [
     { name: 'no options', options: undefined, headers: { Accept: 'application/json' }, body: null },
-    { name: 'empty token and tenant', options: { token: '', tenant: '' }, headers: { Accept: 'application/json' }, body: null },
+    {
+      name: 'empty token and tenant',
+      options: { token: '', tenant: '' },
+      headers: { Accept: 'application/json' },
+      body: null,
+    },
     {
       name: 'every option',
       options: { token: 'tok', tenant: 'ISP1', body: { phone: '254712345789', amount: 2000 } },
@@ -188,7 +214,12 @@ describe('request headers and body', () => {
       headers: { Accept: 'application/json', 'Content-Type': 'application/json' },
       body: 'null',
     },
-    { name: 'a false body is present', options: { body: false }, headers: { Accept: 'application/json', 'Content-Type': 'application/json' }, body: 'false' },
+    {
+      name: 'a false body is present',
+      options: { body: false },
+      headers: { Accept: 'application/json', 'Content-Type': 'application/json' },
+      body: 'false',
+    },
     {
       name: 'a lower-case demo tenant is an ordinary tenant',
       options: { tenant: 'demo' },
@@ -200,13 +231,15 @@ describe('request headers and body', () => {
   for (const { name, options, headers, body } of cases) {
     test(`through the relay: ${name}`, async () => {
       const { calls, kivaroHost } = fakeBridge(() => ({ status: 200, body: '{}' }));
-      const api = await loadApi({ kivaroHost });
+      const api = await serviceClient({ kivaroHost });
       await api.request('PUT', '/api/portal/dns?x=%20', options);
-      assert.deepEqual(calls, [{ command: 'api', args: { method: 'PUT', path: '/api/portal/dns?x=%20', headers, body } }]);
+      assert.deepEqual(calls, [
+        { command: 'api', args: { method: 'PUT', path: '/api/portal/dns?x=%20', headers, body } },
+      ]);
     });
 
     test(`same origin: ${name}`, async (t) => {
-      const api = await loadApi();
+      const api = await serviceClient();
       const fetch = t.mock.method(globalThis, 'fetch', async () => ({ status: 200, text: async () => '{"ok":1}' }));
       assert.deepEqual(await api.request('PUT', '/api/portal/dns', options), { ok: 1 });
       assert.equal(fetch.mock.callCount(), 1);
@@ -222,27 +255,33 @@ describe('request headers and body', () => {
 describe('choice of transport', () => {
   test('the demo tenant never leaves the page', async (t) => {
     const { calls, kivaroHost } = fakeBridge(() => ({ status: 500, body: '' }));
-    const api = await loadApi({ kivaroHost });
+    const api = await serviceClient({ kivaroHost });
     const fetch = t.mock.method(globalThis, 'fetch', async () => ({ status: 500, text: async () => '' }));
     t.mock.timers.enable({ apis: ['setTimeout'] });
-    const info = await settle(t.mock.timers, api.request('GET', '/api/public/tenant-info?tenantCode=DEMO', { tenant: 'DEMO' }));
+    const info = await settle(
+      t.mock.timers,
+      api.request('GET', '/api/public/tenant-info?tenantCode=DEMO', { tenant: 'DEMO' }),
+    );
     assert.equal(info.tenantCode, 'DEMO');
     assert.equal(calls.length, 0);
     assert.equal(fetch.mock.callCount(), 0);
   });
 
   test('the demo answers its refusals through the same envelope rules', async (t) => {
-    const api = await loadApi();
+    const api = await serviceClient();
     t.mock.timers.enable({ apis: ['setTimeout'] });
-    await assert.rejects(settle(t.mock.timers, api.request('GET', '/api/portal/nothing', { tenant: 'DEMO', token: 'x' })), {
-      status: 404,
-      message: 'Not available in the demo.',
-      token: 'x',
-    });
+    await assert.rejects(
+      settle(t.mock.timers, api.request('GET', '/api/portal/nothing', { tenant: 'DEMO', token: 'x' })),
+      {
+        status: 404,
+        message: 'Not available in the demo.',
+        token: 'x',
+      },
+    );
   });
 
   test('the bridge is looked for once, when the module loads', async (t) => {
-    const api = await loadApi();
+    const api = await serviceClient();
     const { calls, kivaroHost } = fakeBridge(() => ({ status: 200, body: '1' }));
     globalThis.kivaroHost = kivaroHost;
     t.after(() => delete globalThis.kivaroHost);
@@ -254,7 +293,7 @@ describe('choice of transport', () => {
 
   test('a bridge present at load keeps serving after it is gone from the global', async (t) => {
     const { calls, kivaroHost } = fakeBridge(() => ({ status: 200, body: '1' }));
-    const api = await loadApi({ kivaroHost });
+    const api = await serviceClient({ kivaroHost });
     const fetch = t.mock.method(globalThis, 'fetch', async () => ({ status: 200, text: async () => '2' }));
     assert.equal(await api.request('GET', '/api/portal/me'), 1);
     assert.equal(calls.length, 1);

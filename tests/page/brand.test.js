@@ -1,8 +1,9 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { accentFor, relativeLuminance, DEFAULT_ACCENT } from '../../ui/app.js';
+import { accentFor, relativeLuminance, DEFAULT_ACCENT } from '../../ui/app/lib/brand.js';
 
 test('the accent is the provider colour darkened until white text reaches 4.5:1', () => {
+  /** @type {any[]} */
   const rows = [
     // colour given, accent used
     ['#0E7490', '#0E7490'], // passes at once and keeps its letter case

@@ -1,6 +1,6 @@
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
-import { loadDemo } from './service-harness.js';
+import { createDemo } from '../../ui/demo.js';
 
 // A zone far from East Africa, so that sample times made from the machine's clock show.
 process.env.TZ = 'America/Los_Angeles';
@@ -18,7 +18,7 @@ const eat = (instant) => new Date(instant + 3 * 3600 * SECOND).toISOString().sli
  */
 async function startDemo(t) {
   t.mock.timers.enable({ apis: ['setTimeout', 'Date'], now: START });
-  const { demoFetch } = await loadDemo();
+  const demoFetch = createDemo();
   const call = async (method, path, body) => {
     const pending = demoFetch(method, path, body, 'any token');
     t.mock.timers.tick(WAIT);
@@ -204,6 +204,8 @@ describe('demo provider', () => {
     );
   });
 
+  /** @type {any[]} */
+
   const vouchers = [
     { code: 'ab1', accepted: false },
     { code: '', accepted: false },
@@ -244,10 +246,15 @@ describe('demo provider', () => {
   test('renaming the Wi-Fi renames both networks; a short password is refused', async (t) => {
     const { call, data } = await startDemo(t);
     const refusal = { success: false, message: 'The Wi-Fi password needs 8 to 63 characters.' };
-    for (const body of [{ ssid: 'Nyumba' }, { ssid: 'Nyumba', password: '1234567' }, { ssid: 'Nyumba', password: 12345678 }]) {
+    for (const body of [
+      { ssid: 'Nyumba' },
+      { ssid: 'Nyumba', password: '1234567' },
+      { ssid: 'Nyumba', password: 12345678 },
+    ]) {
       assert.deepEqual(await call('POST', '/api/portal/router/wifi', body), { status: 400, value: refusal });
     }
-    const names = async () => (await data('GET', '/api/portal/router/wifi')).map((network) => [network.ssid, network.band]);
+    const names = async () =>
+      (await data('GET', '/api/portal/router/wifi')).map((network) => [network.ssid, network.band]);
     assert.deepEqual(await names(), [
       ['Mwikali-Home', '2.4 GHz'],
       ['Mwikali-Home-5G', '5 GHz'],
@@ -272,6 +279,8 @@ describe('demo provider', () => {
     assert.deepEqual(await data('GET', '/api/portal/router/speedtest'), { done: false, state: 'Requested' });
     assert.deepEqual(await data('GET', '/api/portal/router/speedtest'), done);
   });
+
+  /** @type {any[]} */
 
   const unknown = [
     ['GET', '/api/portal/unknown'],
@@ -308,10 +317,13 @@ describe('demo provider', () => {
   test('sign-in takes the fixed code only; the home refusal is a bare message', async (t) => {
     const { call, data } = await startDemo(t);
     const wrong = 'That code is not right. In the demo, use 907513.';
-    assert.deepEqual(await call('POST', '/api/auth/subscriber/otp/verify', { tenantCode: 'DEMO', accountRef: 'A1', code: '123456' }), {
-      status: 400,
-      value: { message: wrong },
-    });
+    assert.deepEqual(
+      await call('POST', '/api/auth/subscriber/otp/verify', { tenantCode: 'DEMO', accountRef: 'A1', code: '123456' }),
+      {
+        status: 400,
+        value: { message: wrong },
+      },
+    );
     assert.deepEqual(await call('POST', '/api/public/hotspot/account/otp/verify', { phone: '0712', code: '' }), {
       status: 400,
       value: { success: false, message: wrong },
@@ -320,10 +332,19 @@ describe('demo provider', () => {
     assert.equal(homeAnswer.status, 200);
     assert.equal('data' in homeAnswer.value, false);
     const homeSignIn = homeAnswer.value;
-    assert.deepEqual([homeSignIn.username, homeSignIn.fullName, homeSignIn.tenantCode], ['jane.mwikali', 'Jane Mwikali', 'DEMO']);
-    const wifiSignIn = await data('POST', '/api/public/hotspot/account/otp/verify', { phone: '0799 111 222', code: '907513' });
+    assert.deepEqual(
+      [homeSignIn.username, homeSignIn.fullName, homeSignIn.tenantCode],
+      ['jane.mwikali', 'Jane Mwikali', 'DEMO'],
+    );
+    const wifiSignIn = await data('POST', '/api/public/hotspot/account/otp/verify', {
+      phone: '0799 111 222',
+      code: '907513',
+    });
     assert.deepEqual([wifiSignIn.phone, wifiSignIn.scope, wifiSignIn.expiresInDays], ['0799 111 222', 'ACCOUNT', 30]);
-    const claimed = await data('POST', '/api/public/hotspot/account/claim', { checkoutRequestId: 'x', claimToken: 'y' });
+    const claimed = await data('POST', '/api/public/hotspot/account/claim', {
+      checkoutRequestId: 'x',
+      claimToken: 'y',
+    });
     assert.equal(claimed.token, wifiSignIn.token);
     const { value: purchase } = await call('POST', '/api/public/payments/mpesa/stk-push-hotspot', { planId: 'h1' });
     const tokens = new Set([homeSignIn.token, wifiSignIn.token, purchase.claimToken]);

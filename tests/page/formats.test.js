@@ -1,9 +1,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
+import { h, html, Markup } from '../../ui/app/lib/markup.js';
 import {
-  h,
-  html,
-  Markup,
   money,
   parseDate,
   fmtDate,
@@ -14,11 +12,10 @@ import {
   localPhone,
   intlPhone,
   period,
-  sleep,
-  icon,
-  ICONS,
-  signalText,
-} from '../../ui/app.js';
+} from '../../ui/app/lib/formats.js';
+import { sleep } from '../../ui/app/lib/polling.js';
+import { icon, ICONS } from '../../ui/app/lib/icons.js';
+import { signalText } from '../../ui/app/lib/signal.js';
 
 const NOW = Date.parse('2025-03-10T12:00:00Z');
 const HOUR = 3_600_000;
@@ -131,7 +128,8 @@ test('parseDate reads platform times as East Africa Time and keeps given zones',
 });
 
 test('fmtDate and fmtDateTime: day, short month and 24-hour time in the device zone', () => {
-  const local = (...parts) => new Date(...parts).toISOString();
+  const local = (/** @type {number[]} */ ...parts) =>
+    new Date(.../** @type {[number, number]} */ (parts)).toISOString();
   table([
     ['September is Sept', () => fmtDate(local(2024, 8, 5, 14, 30)), '5 Sept'],
     ['May', () => fmtDate(local(2024, 4, 5, 9, 5)), '5 May'],
@@ -173,8 +171,27 @@ test('html escapes every interpolation and lets only built markup through', () =
 
 test('icon draws the named icon and nothing for an unknown name', () => {
   assert.deepEqual(Object.keys(ICONS).sort(), [
-    'back', 'cable', 'chat', 'chevron', 'devices', 'eye', 'gauge', 'help', 'home', 'mail',
-    'phone', 'plus', 'restart', 'router', 'shield', 'signal', 'usage', 'wifi', 'x',
+    'back',
+    'cable',
+    'chat',
+    'chevron',
+    'copy',
+    'devices',
+    'eye',
+    'gauge',
+    'help',
+    'home',
+    'mail',
+    'phone',
+    'plus',
+    'refresh',
+    'restart',
+    'router',
+    'shield',
+    'signal',
+    'usage',
+    'wifi',
+    'x',
   ]);
   assert.equal(
     String(icon('back')),

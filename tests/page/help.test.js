@@ -1,31 +1,41 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import {
-  supportContacts,
-  callAddress,
-  chatAddress,
-  mailAddress,
-  statusWord,
-  CLICK_TO_CHAT_ORIGIN,
-} from '../../ui/app.js';
+import { supportContacts, chatAddress, statusWord, CLICK_TO_CHAT_ORIGIN } from '../../ui/app/screens/help.js';
+import { callAddress, mailAddress } from '../../ui/app/lib/addresses.js';
 
 const PROVIDER = { phone: '0711 111 111', email: 'care@acme.example' };
 
 test('the portal’s contacts come before the provider’s', () => {
+  /** @type {any[]} */
   const rows = [
     ['no portal config', PROVIDER, null, { phone: '0711 111 111', email: 'care@acme.example' }],
-    ['portal phone and e-mail', PROVIDER, { supportPhone: '0700 000 000', supportEmail: 'help@portal.example' },
-      { phone: '0700 000 000', email: 'help@portal.example' }],
-    ['empty portal phone, no portal e-mail', PROVIDER, { supportPhone: '' }, { phone: '0711 111 111', email: 'care@acme.example' }],
-    ['portal phone only, provider without contacts', { phone: null, email: null }, { supportPhone: '0700 000 000' },
-      { phone: '0700 000 000', email: '' }],
+    [
+      'portal phone and e-mail',
+      PROVIDER,
+      { supportPhone: '0700 000 000', supportEmail: 'help@portal.example' },
+      { phone: '0700 000 000', email: 'help@portal.example' },
+    ],
+    [
+      'empty portal phone, no portal e-mail',
+      PROVIDER,
+      { supportPhone: '' },
+      { phone: '0711 111 111', email: 'care@acme.example' },
+    ],
+    [
+      'portal phone only, provider without contacts',
+      { phone: null, email: null },
+      { supportPhone: '0700 000 000' },
+      { phone: '0700 000 000', email: '' },
+    ],
     ['nobody has any', { phone: null, email: null }, {}, { phone: '', email: '' }],
     ['no provider', null, null, { phone: '', email: '' }],
   ];
-  for (const [label, provider, config, expected] of rows) assert.deepEqual(supportContacts(provider, config), expected, label);
+  for (const [label, provider, config, expected] of rows)
+    assert.deepEqual(supportContacts(provider, config), expected, label);
 });
 
 test('contact addresses: dialled without white space, chatted in international form', () => {
+  /** @type {any[]} */
   const rows = [
     ['spaced local number', '0700 000 000', 'tel:0700000000', `${CLICK_TO_CHAT_ORIGIN}/254700000000`],
     ['international with plus', '+254 712 345 789', 'tel:+254712345789', `${CLICK_TO_CHAT_ORIGIN}/254712345789`],
@@ -41,6 +51,7 @@ test('contact addresses: dialled without white space, chatted in international f
 });
 
 test('report statuses read as words, settled ones with the ok tag', () => {
+  /** @type {any[]} */
   const rows = [
     ['OPEN', { word: 'Open', ok: false }],
     ['IN_PROGRESS', { word: 'Being worked on', ok: false }],

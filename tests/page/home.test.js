@@ -1,16 +1,9 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import {
-  firstName,
-  lineStatus,
-  readAmount,
-  prefillAmount,
-  planTerms,
-  dayBuckets,
-  barHeights,
-  usedPercent,
-  durationText,
-} from '../../ui/app.js';
+import { firstName, lineStatus } from '../../ui/app/screens/home.js';
+import { readAmount, prefillAmount } from '../../ui/app/screens/pay.js';
+import { planTerms } from '../../ui/app/screens/plans.js';
+import { dayBuckets, barHeights, usedPercent, durationText } from '../../ui/app/screens/usage.js';
 
 const HOUR = 3_600_000;
 const DAY = 24 * HOUR;
@@ -19,6 +12,7 @@ const NOW = Date.parse('2025-03-10T12:00:00Z');
 const at = (offset) => new Date(NOW + offset).toISOString();
 
 test('the first name comes from the session, else the subscriber record', () => {
+  /** @type {any[]} */
   const rows = [
     ['Jane Mwikali', 'Someone Else', 'Jane'],
     ['', 'Otieno Odhiambo', 'Otieno'],
@@ -35,14 +29,31 @@ test('the status panel: online, days left, expiry and the renewal note', () => {
     subscriptionEnd: offset === null ? undefined : at(offset),
     subscriptionStatus: status,
   });
+  /** @type {any[]} */
   const rows = [
     // label, subscriber, usage, online, pill, due starts with, note starts with
     ['usage failed, ACTIVE', me(80 * HOUR), missing, true, 'Online', 'Paid to', ''],
     ['usage failed, other status', me(80 * HOUR, 'SUSPENDED'), missing, false, 'Offline', 'Paid to', ''],
     ['usage says offline while ACTIVE', me(80 * HOUR), arrived(false), false, 'Offline', 'Paid to', ''],
     ['usage without the flag', me(80 * HOUR), arrived(undefined), false, 'Offline', 'Paid to', ''],
-    ['online two days past', me(-48 * HOUR), arrived(true), true, 'Online', 'Ended', 'Your internet is off until you renew.'],
-    ['offline two days past', me(-48 * HOUR), arrived(false), false, 'Expired', 'Ended', 'Your internet is off until you renew.'],
+    [
+      'online two days past',
+      me(-48 * HOUR),
+      arrived(true),
+      true,
+      'Online',
+      'Ended',
+      'Your internet is off until you renew.',
+    ],
+    [
+      'offline two days past',
+      me(-48 * HOUR),
+      arrived(false),
+      false,
+      'Expired',
+      'Ended',
+      'Your internet is off until you renew.',
+    ],
     ['ten hours ago is not expired', me(-10 * HOUR), arrived(false), false, 'Offline', 'Paid to', 'Renew before'],
     ['no paid-to date', me(null), arrived(false), false, 'Offline', '', ''],
   ];
@@ -56,6 +67,7 @@ test('the status panel: online, days left, expiry and the renewal note', () => {
 });
 
 test('days-left wording on the due line, and when the note shows', () => {
+  /** @type {any[]} */
   const rows = [
     [-10 * HOUR, 'ends today', true],
     [1 * HOUR, '1 day left', true],
@@ -75,6 +87,7 @@ test('days-left wording on the due line, and when the note shows', () => {
 });
 
 test('the amount field is read as whole shillings', () => {
+  /** @type {any[]} */
   const rows = [
     ['2000', 2000],
     ['2,000', 2000],
@@ -101,6 +114,7 @@ test('the amount field is read as whole shillings', () => {
 });
 
 test('the amount field starts at the price rounded to whole shillings', () => {
+  /** @type {any[]} */
   const rows = [
     [1999.6, 2000],
     [2000, 2000],
@@ -112,6 +126,7 @@ test('the amount field starts at the price rounded to whole shillings', () => {
 });
 
 test('a plan reads as price per validity', () => {
+  /** @type {any[]} */
   const rows = [
     [{ price: 3000, currency: 'KES', validityValue: 30, validityUnit: 'DAYS' }, 'KES 3,000 / 30 days'],
     [{ price: 3000, currency: 'KES' }, 'KES 3,000 / 30 days'],
@@ -151,23 +166,36 @@ test('connections fall on the local day they started', () => {
     [3 * GB, 0, 0, 0, 0, 2.5 * GB, 3 * GB],
   );
   // A zone-less platform time is East Africa Time.
-  const eastAfrica = dayBuckets([{ start: '2025-03-10T02:00:00', bytesIn: 5 }], Date.parse('2025-03-10T12:00:00+03:00'));
+  const eastAfrica = dayBuckets(
+    [{ start: '2025-03-10T02:00:00', bytesIn: 5 }],
+    Date.parse('2025-03-10T12:00:00+03:00'),
+  );
   const startedAt = Date.parse('2025-03-09T23:00:00Z');
-  assert.equal(eastAfrica.find((bucket) => bucket.bytes === 5)?.start, new Date(new Date(startedAt).setHours(0, 0, 0, 0)).getTime());
+  assert.equal(
+    eastAfrica.find((bucket) => bucket.bytes === 5)?.start,
+    new Date(new Date(startedAt).setHours(0, 0, 0, 0)).getTime(),
+  );
 });
 
 test('a day on which the clock changes keeps all its hours', () => {
   const saved = process.env.TZ;
   process.env.TZ = 'America/New_York';
   try {
+    /** @type {any[]} */
     const rows = [
       // label, now, connection start, index of the bar it lands on
       ['after a 23-hour day, today begins at midnight', new Date(2025, 2, 10, 15), new Date(2025, 2, 10, 0, 30), 6],
       ['the last hour of a 25-hour day', new Date(2025, 10, 3, 10), new Date(2025, 10, 2, 23, 30), 5],
     ];
     for (const [label, now, start, index] of rows) {
-      const bytes = dayBuckets([{ start: start.toISOString(), bytesIn: 7 }], now.getTime()).map((bucket) => bucket.bytes);
-      assert.deepEqual(bytes, bytes.map((_, at) => (at === index ? 7 : 0)), label);
+      const bytes = dayBuckets([{ start: start.toISOString(), bytesIn: 7 }], now.getTime()).map(
+        (bucket) => bucket.bytes,
+      );
+      assert.deepEqual(
+        bytes,
+        bytes.map((_, at) => (at === index ? 7 : 0)),
+        label,
+      );
     }
   } finally {
     if (saved === undefined) delete process.env.TZ;
@@ -176,17 +204,31 @@ test('a day on which the clock changes keeps all its hours', () => {
 });
 
 test('bar heights: the busiest day is full, no bar below two percent', () => {
+  /** @type {any[]} */
   const rows = [
-    [[0, 0, 0, 0, 0, 0, 0], [2, 2, 2, 2, 2, 2, 2]],
-    [[10, 5, 0, 1, 20, 0.2, 20], [50, 25, 2, 5, 100, 2, 100]],
-    [[3, 0, 0, 0, 0, 0, 1], [100, 2, 2, 2, 2, 2, 33]],
-    [[200, 1, 0, 0, 0, 0, 0], [100, 2, 2, 2, 2, 2, 2]],
+    [
+      [0, 0, 0, 0, 0, 0, 0],
+      [2, 2, 2, 2, 2, 2, 2],
+    ],
+    [
+      [10, 5, 0, 1, 20, 0.2, 20],
+      [50, 25, 2, 5, 100, 2, 100],
+    ],
+    [
+      [3, 0, 0, 0, 0, 0, 1],
+      [100, 2, 2, 2, 2, 2, 33],
+    ],
+    [
+      [200, 1, 0, 0, 0, 0, 0],
+      [100, 2, 2, 2, 2, 2, 2],
+    ],
   ];
   for (const [totals, expected] of rows) assert.deepEqual(barHeights(totals), expected, String(totals));
 });
 
 test('percentage of the cap used', () => {
   const GB = 1e9;
+  /** @type {any[]} */
   const rows = [
     [61.4 * GB, 100 * GB, 61],
     [120 * GB, 100 * GB, 100],
@@ -196,10 +238,12 @@ test('percentage of the cap used', () => {
     [61.4 * GB, 0, null],
     [61.4 * GB, undefined, null],
   ];
-  for (const [used, allowed, expected] of rows) assert.equal(usedPercent(used, allowed), expected, `${used} of ${allowed}`);
+  for (const [used, allowed, expected] of rows)
+    assert.equal(usedPercent(used, allowed), expected, `${used} of ${allowed}`);
 });
 
 test('connection durations in whole hours', () => {
+  /** @type {any[]} */
   const rows = [
     [72_000, '20 h'],
     [5_400, '2 h'],

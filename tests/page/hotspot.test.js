@@ -1,17 +1,9 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import {
-  shownBundles,
-  bundleStatus,
-  deviceLine,
-  offerLine,
-  offersOnSale,
-  paymentPending,
-  watchPayment,
-  fmtDate,
-  PAYMENT_CHECKS,
-  PAYMENT_CHECK_MS,
-} from '../../ui/app.js';
+import { shownBundles, bundleStatus, deviceLine, offerLine, offersOnSale } from '../../ui/app/screens/hotspot.js';
+import { paymentPending, watchPayment } from '../../ui/app/screens/buy.js';
+import { fmtDate } from '../../ui/app/lib/formats.js';
+import { PAYMENT_CHECKS, PAYMENT_CHECK_MS } from '../../ui/app/lib/payment.js';
 import { ApiError } from '../../ui/api.js';
 
 const NOW = Date.parse('2025-03-10T12:00:00Z');
@@ -19,11 +11,18 @@ const HOUR = 3_600_000;
 const at = (offset) => new Date(NOW + offset).toISOString();
 
 test('bundles are shown in state order, keeping the order received within a state', () => {
+  /** @type {any[]} */
   const rows = [
-    ['one of each, shuffled, with an expired one',
+    [
+      'one of each, shuffled, with an expired one',
       ['NOT_STARTED', 'EXPIRED', 'ACTIVE', 'UP_NEXT', 'PAUSED'],
-      ['ACTIVE', 'PAUSED', 'UP_NEXT', 'NOT_STARTED']],
-    ['several of a state', ['NOT_STARTED:a', 'ACTIVE:b', 'NOT_STARTED:c', 'ACTIVE:d'], ['ACTIVE:b', 'ACTIVE:d', 'NOT_STARTED:a', 'NOT_STARTED:c']],
+      ['ACTIVE', 'PAUSED', 'UP_NEXT', 'NOT_STARTED'],
+    ],
+    [
+      'several of a state',
+      ['NOT_STARTED:a', 'ACTIVE:b', 'NOT_STARTED:c', 'ACTIVE:d'],
+      ['ACTIVE:b', 'ACTIVE:d', 'NOT_STARTED:a', 'NOT_STARTED:c'],
+    ],
     ['only states outside the table', ['EXPIRED', 'USED_UP', 'active'], []],
     ['none', [], []],
   ];
@@ -32,21 +31,36 @@ test('bundles are shown in state order, keeping the order received within a stat
       const [state, id = state] = entry.split(':');
       return { id, state, planName: id, code: 'C', maxDevices: 1, devices: [] };
     });
-    const shown = shownBundles(bundles).map((bundle) => (bundle.id === bundle.state ? bundle.state : `${bundle.state}:${bundle.id}`));
+    const shown = shownBundles(bundles).map((bundle) =>
+      bundle.id === bundle.state ? bundle.state : `${bundle.state}:${bundle.id}`,
+    );
     assert.deepEqual(shown, expected, label);
   }
 });
 
 test('each shown state has its status line and tag', () => {
   const useBy = '2025-04-09T23:59:00';
+  /** @type {any[]} */
   const rows = [
-    ['active, 14 hours left', { state: 'ACTIVE', expiresAt: at(14 * HOUR) }, { status: '14 h 0 min left', tag: 'Active' }],
-    ['active, 2 days 3 hours left', { state: 'ACTIVE', expiresAt: at(51 * HOUR) }, { status: '2 d 3 h left', tag: 'Active' }],
+    [
+      'active, 14 hours left',
+      { state: 'ACTIVE', expiresAt: at(14 * HOUR) },
+      { status: '14 h 0 min left', tag: 'Active' },
+    ],
+    [
+      'active, 2 days 3 hours left',
+      { state: 'ACTIVE', expiresAt: at(51 * HOUR) },
+      { status: '2 d 3 h left', tag: 'Active' },
+    ],
     ['active, already past', { state: 'ACTIVE', expiresAt: at(-HOUR) }, { status: '0 min left', tag: 'Active' }],
     ['paused', { state: 'PAUSED', expiresAt: at(HOUR) }, { status: 'Paused', tag: 'Paused' }],
     ['up next', { state: 'UP_NEXT' }, { status: 'Starts when the current one ends', tag: 'Next' }],
     ['not started, no use-by date', { state: 'NOT_STARTED' }, { status: 'Not started', tag: 'Ready' }],
-    ['not started, with a use-by date', { state: 'NOT_STARTED', useBy }, { status: `Not started · use by ${fmtDate(useBy)}`, tag: 'Ready' }],
+    [
+      'not started, with a use-by date',
+      { state: 'NOT_STARTED', useBy },
+      { status: `Not started · use by ${fmtDate(useBy)}`, tag: 'Ready' },
+    ],
   ];
   for (const [label, bundle, expected] of rows) assert.deepEqual(bundleStatus(bundle, NOW), expected, label);
 });
@@ -55,12 +69,25 @@ test('the device line names the devices, or says how to start', () => {
   const phone = { mac: 'A4:83:E7:11:22:33', label: 'This phone' };
   const unlabelled = { mac: '3C:52:82:5D:10:FE' };
   const start = 'On the hotspot, open the Wi-Fi page and enter this code to connect';
+  /** @type {any[]} */
   const rows = [
     ['one labelled device of two', { maxDevices: 2, devices: [phone] }, '1 of 2 devices: This phone'],
-    ['a device without a label goes by its MAC', { maxDevices: 3, devices: [phone, unlabelled] }, '2 of 3 devices: This phone, 3C:52:82:5D:10:FE'],
-    ['an empty label counts as none', { maxDevices: 2, devices: [{ ...unlabelled, label: '' }] }, '1 of 2 devices: 3C:52:82:5D:10:FE'],
+    [
+      'a device without a label goes by its MAC',
+      { maxDevices: 3, devices: [phone, unlabelled] },
+      '2 of 3 devices: This phone, 3C:52:82:5D:10:FE',
+    ],
+    [
+      'an empty label counts as none',
+      { maxDevices: 2, devices: [{ ...unlabelled, label: '' }] },
+      '1 of 2 devices: 3C:52:82:5D:10:FE',
+    ],
     ['devices without maxDevices', { devices: [phone] }, '1 of 1 devices: This phone'],
-    ['devices with maxDevices 0', { maxDevices: 0, devices: [phone, unlabelled] }, '2 of 1 devices: This phone, 3C:52:82:5D:10:FE'],
+    [
+      'devices with maxDevices 0',
+      { maxDevices: 0, devices: [phone, unlabelled] },
+      '2 of 1 devices: This phone, 3C:52:82:5D:10:FE',
+    ],
     ['no device, one allowed', { maxDevices: 1, devices: [] }, `${start}.`],
     ['no device, three allowed', { maxDevices: 3, devices: [] }, `${start} (up to 3 devices).`],
     ['no device list at all', { maxDevices: 2 }, `${start} (up to 2 devices).`],
@@ -69,6 +96,7 @@ test('the device line names the devices, or says how to start', () => {
 });
 
 test('the offer line gives the period and the device limit', () => {
+  /** @type {any[]} */
   const rows = [
     ['one device', { validityValue: 1, validityUnit: 'HOURS', maxDevices: 1 }, '1 hour'],
     ['three devices', { validityValue: 7, validityUnit: 'DAYS', maxDevices: 3 }, '7 days · up to 3 devices'],
@@ -80,17 +108,17 @@ test('the offer line gives the period and the device limit', () => {
 });
 
 test('trial offers are not on sale; the others keep their order', () => {
-  const catalogue = [
-    { id: 'a', isTrial: false },
-    { id: 'trial', isTrial: true },
-    { id: 'b' },
-  ];
-  assert.deepEqual(offersOnSale(catalogue).map((offer) => offer.id), ['a', 'b']);
+  const catalogue = [{ id: 'a', isTrial: false }, { id: 'trial', isTrial: true }, { id: 'b' }];
+  assert.deepEqual(
+    offersOnSale(catalogue).map((offer) => offer.id),
+    ['a', 'b'],
+  );
   assert.deepEqual(offersOnSale(null), []);
   assert.deepEqual(offersOnSale({ content: [] }), []);
 });
 
 test('a payment is still pending on 400, 403 and no status; anything else ends the wait', () => {
+  /** @type {any[]} */
   const rows = [
     [new ApiError(400, 'Not paid yet'), true],
     [new ApiError(403, 'Not yours yet'), true],

@@ -1,6 +1,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { matchProviders, sentToFrom, DIRECTORY_LIMIT } from '../../ui/app.js';
+import { matchProviders, DIRECTORY_LIMIT } from '../../ui/app/screens/provider.js';
+import { sentToFrom } from '../../ui/app/screens/signin.js';
 
 const entry = (tenantCode, companyName) => ({ tenantCode, companyName });
 const DIRECTORY = [
@@ -12,6 +13,7 @@ const DIRECTORY = [
 const codes = (entries) => entries.map((found) => found.tenantCode);
 
 test('the directory search matches name or code, ignoring case and surrounding spaces', () => {
+  /** @type {any[]} */
   const rows = [
     ['empty shows all in order', '', ['FIBRENET', 'AIRLINK', 'KSM01', 'NONAME']],
     ['part of a name', 'fibre', ['FIBRENET', 'KSM01']],
@@ -21,7 +23,8 @@ test('the directory search matches name or code, ignoring case and surrounding s
     ['an entry without a name is found by its code', 'nonam', ['NONAME']],
     ['nothing matches', 'zzz', []],
   ];
-  for (const [label, search, expected] of rows) assert.deepEqual(codes(matchProviders(DIRECTORY, search)), expected, label);
+  for (const [label, search, expected] of rows)
+    assert.deepEqual(codes(matchProviders(DIRECTORY, search)), expected, label);
 });
 
 test('at most the first thirty entries are shown, in directory order', () => {
@@ -32,15 +35,29 @@ test('at most the first thirty entries are shown, in directory order', () => {
 });
 
 test('a code request answer decides the message and whether the customer is told what to check', () => {
+  /** @type {any[]} */
   const rows = [
-    ['home with a masked phone', 'home', { message: 'We sent a code to 07•• ••• 789', maskedPhone: '07•• ••• 789' },
-      { who: '0002', message: 'We sent a code to 07•• ••• 789', unsure: false }],
-    ['home without a masked phone', 'home', { message: 'If that account exists we sent a code.' },
-      { who: '0002', message: 'If that account exists we sent a code.', unsure: true }],
-    ['home answer without a message', 'home', { maskedPhone: '07•• ••• 789' },
-      { who: '0002', message: 'We sent you a code.', unsure: false }],
+    [
+      'home with a masked phone',
+      'home',
+      { message: 'We sent a code to 07•• ••• 789', maskedPhone: '07•• ••• 789' },
+      { who: '0002', message: 'We sent a code to 07•• ••• 789', unsure: false },
+    ],
+    [
+      'home without a masked phone',
+      'home',
+      { message: 'If that account exists we sent a code.' },
+      { who: '0002', message: 'If that account exists we sent a code.', unsure: true },
+    ],
+    [
+      'home answer without a message',
+      'home',
+      { maskedPhone: '07•• ••• 789' },
+      { who: '0002', message: 'We sent you a code.', unsure: false },
+    ],
     ['home answer with nothing at all', 'home', null, { who: '0002', message: 'We sent you a code.', unsure: true }],
     ['hotspot never unsure', 'hotspot', { message: 'Sent.' }, { who: '0002', message: 'Sent.', unsure: false }],
   ];
-  for (const [label, mode, answer, expected] of rows) assert.deepEqual(sentToFrom(mode, '0002', answer), expected, label);
+  for (const [label, mode, answer, expected] of rows)
+    assert.deepEqual(sentToFrom(mode, '0002', answer), expected, label);
 });

@@ -1,23 +1,17 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import {
-  signalClass,
-  signalText,
-  wifiNameValid,
-  wifiPasswordValid,
-  orderDevices,
-  speedVerdict,
-  routerTestSpeed,
-  downloadMbps,
-  normaliseSite,
-  siteValid,
-} from '../../ui/app.js';
+import { signalClass, signalText } from '../../ui/app/lib/signal.js';
+import { wifiNameValid, wifiPasswordValid } from '../../ui/app/screens/wifi.js';
+import { orderDevices } from '../../ui/app/screens/devices.js';
+import { speedVerdict, routerTestSpeed, downloadMbps } from '../../ui/app/screens/speed.js';
+import { normaliseSite, siteValid } from '../../ui/app/screens/safe-browsing.js';
 
 const MATCHES = 'That matches your plan.';
 const BELOW = 'A bit below your plan.';
 const WELL_BELOW = 'Well below your plan. If it stays like this, report it in Help.';
 
 test('the signal class is the service’s word for good, weak and bad, and unknown for anything else', () => {
+  /** @type {any[]} */
   const cases = [
     ['good', 'good', 'Signal is good'],
     ['weak', 'weak', 'Signal is weak'],
@@ -38,6 +32,7 @@ test('the signal class is the service’s word for good, weak and bad, and unkno
 });
 
 test('a Wi-Fi name is 1 to 32 printable ASCII characters, spaces included but not alone', () => {
+  /** @type {any[]} */
   const cases = [
     ['', false],
     ['a', true],
@@ -59,6 +54,7 @@ test('a Wi-Fi name is 1 to 32 printable ASCII characters, spaces included but no
 });
 
 test('a Wi-Fi password is 8 to 63 printable ASCII characters without space', () => {
+  /** @type {any[]} */
   const cases = [
     ['1234567', false],
     ['12345678', true],
@@ -74,32 +70,56 @@ test('a Wi-Fi password is 8 to 63 printable ASCII characters without space', () 
   for (const [password, valid] of cases) assert.equal(wifiPasswordValid(password), valid, JSON.stringify(password));
 });
 
-/** @param {string | null | undefined} name @param {boolean} [active] */
+/**
+ * @param {string | null} name
+ * @param {boolean} [active]
+ * @returns {import('../../ui/app/service.js').Device}
+ */
 const device = (name, active = true) => ({ name, mac: '', ip: '', connection: 'wifi', active });
 /** @param {ReturnType<typeof device>[]} devices */
 const names = (devices) => orderDevices(devices).map((entry) => [entry.name, entry.active]);
 
 test('devices connected now come first, each group as people sort names, unnamed devices leading', () => {
+  /** @type {any[]} */
   const cases = [
     [
       'the usual household',
       [device('Desktop', false), device('Living room TV'), device(null), device('HP laptop')],
-      [[null, true], ['HP laptop', true], ['Living room TV', true], ['Desktop', false]],
+      [
+        [null, true],
+        ['HP laptop', true],
+        ['Living room TV', true],
+        ['Desktop', false],
+      ],
     ],
     [
       'case and accents do not split the alphabet',
       [device('zebra'), device('Émile'), device('Bob'), device('alice')],
-      [['alice', true], ['Bob', true], ['Émile', true], ['zebra', true]],
+      [
+        ['alice', true],
+        ['Bob', true],
+        ['Émile', true],
+        ['zebra', true],
+      ],
     ],
     [
       'digits before letters, unnamed before digits',
       [device('TV'), device('2nd phone'), device(''), device(undefined)],
-      [['', true], [undefined, true], ['2nd phone', true], ['TV', true]],
+      [
+        ['', true],
+        [undefined, true],
+        ['2nd phone', true],
+        ['TV', true],
+      ],
     ],
     [
       'unnamed devices lead the offline group too',
       [device('Printer', false), device(null, false), device('Phone')],
-      [['Phone', true], [null, false], ['Printer', false]],
+      [
+        ['Phone', true],
+        [null, false],
+        ['Printer', false],
+      ],
     ],
   ];
   for (const [label, devices, expected] of cases) assert.deepEqual(names(devices), expected, label);
@@ -108,10 +128,14 @@ test('devices connected now come first, each group as people sort names, unnamed
 test('ordering devices leaves the answer as it came', () => {
   const devices = [device('b'), device('a')];
   orderDevices(devices);
-  assert.deepEqual(devices.map((entry) => entry.name), ['b', 'a']);
+  assert.deepEqual(
+    devices.map((entry) => entry.name),
+    ['b', 'a'],
+  );
 });
 
 test('the verdict compares a speed with 0.8 and 0.5 of the plan speed', () => {
+  /** @type {any[]} */
   const cases = [
     [8.0, 10, MATCHES],
     [9.6, 10, MATCHES],
@@ -132,6 +156,7 @@ test('the verdict compares a speed with 0.8 and 0.5 of the plan speed', () => {
 });
 
 test('a finished router test reports mbps, else downloadMbps, and fails on an error or no positive number', () => {
+  /** @type {any[]} */
   const cases = [
     [{ done: true, mbps: 9.6 }, 9.6],
     [{ done: true, mbps: null, downloadMbps: 9.6 }, 9.6],
@@ -147,10 +172,12 @@ test('a finished router test reports mbps, else downloadMbps, and fails on an er
     [{ done: true, mbps: 'fast' }, null],
     [{ done: true, mbps: Infinity }, null],
   ];
-  for (const [state, speed] of cases) assert.equal(routerTestSpeed(/** @type {any} */ (state)), speed, JSON.stringify(state));
+  for (const [state, speed] of cases)
+    assert.equal(routerTestSpeed(/** @type {any} */ (state)), speed, JSON.stringify(state));
 });
 
 test('download speed is bits per second over a million', () => {
+  /** @type {any[]} */
   const cases = [
     [25_000_000, 20_000, 10],
     [1_000_000, 1000, 8],
@@ -164,6 +191,7 @@ test('download speed is bits per second over a million', () => {
 });
 
 test('a typed site becomes a bare lower-case name, and only a plain domain name is valid', () => {
+  /** @type {any[]} */
   const cases = [
     ['HTTPS://WWW.Example.COM/Some/Path?q=1', 'example.com', true],
     ['  bet.co.ke  ', 'bet.co.ke', true],

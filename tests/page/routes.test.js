@@ -1,6 +1,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { resolveRoute, views } from '../../ui/app.js';
+import { resolveRoute } from '../../ui/app/frame/navigation.js';
+import { views } from '../../ui/app/main.js';
 
 const PROVIDER = { code: 'ACME' };
 const HOME = { token: 'h' };
@@ -9,13 +10,27 @@ const state = (parts) => ({ provider: null, homeSession: null, wifiSession: null
 
 test('every screen has a view', () => {
   assert.deepEqual(Object.keys(views).sort(), [
-    'buy', 'clients', 'dns', 'help', 'home', 'hotspot', 'pay', 'plans', 'provider',
-    'router', 'router-wifi', 'signin', 'speed', 'ticket', 'usage',
+    'buy',
+    'clients',
+    'dns',
+    'help',
+    'home',
+    'hotspot',
+    'pay',
+    'plans',
+    'provider',
+    'router',
+    'router-wifi',
+    'signin',
+    'speed',
+    'ticket',
+    'usage',
   ]);
 });
 
 test('addresses resolve to views by the chosen provider and the sessions', () => {
   const chosen = state({ provider: PROVIDER });
+  /** @type {any[]} */
   const rows = [
     // hash, state, route, view
     ['', chosen, 'signin', 'signin'],
@@ -57,6 +72,7 @@ test('addresses resolve to views by the chosen provider and the sessions', () =>
 
 test('query parameters are decoded and kept exactly as written', () => {
   const chosen = state({ provider: PROVIDER });
+  /** @type {any[]} */
   const rows = [
     ['#/signin?mode=hotspot', 'mode', 'hotspot'],
     ['#/signin?mode=HOTSPOT', 'mode', 'HOTSPOT'],

@@ -1,24 +1,15 @@
-// Loads fresh instances of the service client and the demo provider with the world the
-// test wants: the module looks for the host's bridge only while it loads.
-let instance = 0;
+// Service clients for the tests: each with the world the test wants and a demo
+// provider of its own, so no test sees another's state.
+import * as api from '../../ui/api.js';
+import { createDemo } from '../../ui/demo.js';
 
 /**
+ * The service client module with its calls made over the given world.
  * @param {object} [world]
- * @param {object} [world.kivaroHost] the bridge object present while the module loads
+ * @param {import('../../ui/api.js').Bridge} [world.kivaroHost] the host's bridge, present when the client is made
  */
-export async function loadApi({ kivaroHost } = {}) {
-  if (kivaroHost) globalThis.kivaroHost = kivaroHost;
-  try {
-    instance += 1;
-    return await import(`../../ui/api.js?instance=${instance}`);
-  } finally {
-    delete globalThis.kivaroHost;
-  }
-}
-
-export async function loadDemo() {
-  instance += 1;
-  return import(`../../ui/demo.js?instance=${instance}`);
+export function serviceClient({ kivaroHost } = {}) {
+  return { ...api, ...api.createServiceClient({ bridge: kivaroHost, demo: createDemo() }) };
 }
 
 /**

@@ -1,9 +1,18 @@
 import { test, beforeEach } from 'node:test';
 import assert from 'node:assert/strict';
 import { MemoryStorage, installLocalStorage } from './support/memory-storage.js';
-import * as app from '../../ui/app.js';
+import * as state from '../../ui/app/state.js';
+import { tabs } from '../../ui/app/frame/page.js';
 
-const ACME = { code: 'ACME', name: 'Acme Fibre', logoUrl: null, color: '#22C55E', phone: null, email: null, tagline: null };
+const ACME = {
+  code: 'ACME',
+  name: 'Acme Fibre',
+  logoUrl: null,
+  color: '#22C55E',
+  phone: null,
+  email: null,
+  tagline: null,
+};
 const OTHER = { ...ACME, code: 'OTHER', name: 'Other Net' };
 const HOME = { token: 'home-token', username: '0002', fullName: 'Jane Mwikali' };
 const WIFI = { token: 'wifi-token', phone: '0712345789' };
@@ -17,21 +26,21 @@ function startWith(items) {
   storage = new MemoryStorage();
   for (const [key, value] of Object.entries(items)) storage.setItem(`kiv.${key}`, JSON.stringify(value));
   installLocalStorage(storage);
-  app.loadState();
+  state.loadState();
 }
 
 const signedInEverywhere = () => startWith({ provider: ACME, home: HOME, wifi: WIFI, config: CONFIG });
 const current = () => ({
-  provider: app.provider,
-  homeSession: app.homeSession,
-  wifiSession: app.wifiSession,
-  config: app.config,
+  provider: state.provider,
+  homeSession: state.homeSession,
+  wifiSession: state.wifiSession,
+  config: state.config,
 });
 
 beforeEach(() => startWith({}));
 
 test('store keeps JSON under the kiv. prefix', () => {
-  const store = app.createStore(() => storage);
+  const store = state.createStore(() => storage);
   store.set('provider', ACME);
   assert.deepEqual(storage.keys(), ['kiv.provider']);
   assert.equal(storage.getItem('kiv.provider'), JSON.stringify(ACME));
@@ -46,12 +55,12 @@ test('store reads what it cannot use as absent and never fails', () => {
   storage.setItem('kiv.wifi', 'undefined');
   storage.setItem('kiv.config', '');
   const stores = {
-    'readable storage': app.createStore(() => storage),
-    'storage refusing every call': app.createStore(() => new MemoryStorage({ refuse: true })),
-    'storage that cannot even be reached': app.createStore(() => {
+    'readable storage': state.createStore(() => storage),
+    'storage refusing every call': state.createStore(() => new MemoryStorage({ refuse: true })),
+    'storage that cannot even be reached': state.createStore(() => {
       throw new DOMException('denied', 'SecurityError');
     }),
-    'no storage at all': app.createStore(() => undefined),
+    'no storage at all': state.createStore(() => undefined),
   };
   for (const [label, store] of Object.entries(stores)) {
     for (const key of ['home', 'wifi', 'config', 'missing']) assert.equal(store.get(key), null, `${label}: ${key}`);
@@ -60,7 +69,7 @@ test('store reads what it cannot use as absent and never fails', () => {
   }
   const circular = {};
   circular.self = circular;
-  assert.doesNotThrow(() => app.createStore(() => storage).set('config', circular));
+  assert.doesNotThrow(() => state.createStore(() => storage).set('config', circular));
 });
 
 test('a first start has no provider, no sessions and no config', () => {
@@ -71,25 +80,28 @@ test('start-up loads the stored state and treats non-JSON items as absent', () =
   signedInEverywhere();
   assert.deepEqual(current(), { provider: ACME, homeSession: HOME, wifiSession: WIFI, config: CONFIG });
   storage.setItem('kiv.home', 'Jane');
-  app.loadState();
-  assert.equal(app.homeSession, null);
-  assert.deepEqual(app.provider, ACME);
+  state.loadState();
+  assert.equal(state.homeSession, null);
+  assert.deepEqual(state.provider, ACME);
 });
 
 test('a page without usable storage keeps working in memory', () => {
   installLocalStorage(new MemoryStorage({ refuse: true }));
-  app.loadState();
-  app.providerSwitchOver(ACME);
-  app.startHomeSession(HOME);
-  assert.deepEqual(app.provider, ACME);
-  assert.deepEqual(app.hs(), { token: 'home-token', tenant: 'ACME' });
+  state.loadState();
+  state.providerSwitchOver(ACME);
+  state.startHomeSession(HOME);
+  assert.deepEqual(state.provider, ACME);
+  assert.deepEqual(state.hs(), { token: 'home-token', tenant: 'ACME' });
 });
 
 test('sign-ins keep only the session fields and store them', () => {
   startWith({ provider: ACME });
-  app.startHomeSession({ ...HOME, tenantCode: 'ACME', companyName: 'Acme Fibre', expiresInDays: 30 });
-  app.startWifiSession({ ...WIFI, scope: 'hotspot', expiresInDays: 30 });
-  app.keepConfig(CONFIG);
+  // Whole answers, with the fields the page must not keep.
+  state.startHomeSession(
+    /** @type {any} */ ({ ...HOME, tenantCode: 'ACME', companyName: 'Acme Fibre', expiresInDays: 30 }),
+  );
+  state.startWifiSession(/** @type {any} */ ({ ...WIFI, scope: 'hotspot', expiresInDays: 30 }));
+  state.keepConfig(/** @type {any} */ (CONFIG));
   assert.deepEqual(current(), { provider: ACME, homeSession: HOME, wifiSession: WIFI, config: CONFIG });
   assert.equal(storage.getItem('kiv.home'), JSON.stringify(HOME));
   assert.equal(storage.getItem('kiv.wifi'), JSON.stringify(WIFI));
@@ -97,35 +109,59 @@ test('sign-ins keep only the session fields and store them', () => {
 });
 
 test('clearing rules end exactly the state they name, in memory and in storage', () => {
+  /** @type {any[]} */
   const rows = [
-    ['home sign-out', () => app.homeSignOut(), { provider: ACME, homeSession: null, wifiSession: WIFI, config: null }],
-    ['hotspot sign-out', () => app.hotspotSignOut(), { provider: ACME, homeSession: HOME, wifiSession: null, config: CONFIG }],
-    ['switch-over to another provider', () => app.providerSwitchOver(OTHER), { provider: OTHER, homeSession: null, wifiSession: null, config: null }],
-    ['switch-over to the same provider', () => app.providerSwitchOver(ACME), { provider: ACME, homeSession: null, wifiSession: null, config: null }],
-    ['provider reset', () => app.providerReset(), { provider: null, homeSession: null, wifiSession: null, config: null }],
+    [
+      'home sign-out',
+      () => state.homeSignOut(),
+      { provider: ACME, homeSession: null, wifiSession: WIFI, config: null },
+    ],
+    [
+      'hotspot sign-out',
+      () => state.hotspotSignOut(),
+      { provider: ACME, homeSession: HOME, wifiSession: null, config: CONFIG },
+    ],
+    [
+      'switch-over to another provider',
+      () => state.providerSwitchOver(OTHER),
+      { provider: OTHER, homeSession: null, wifiSession: null, config: null },
+    ],
+    [
+      'switch-over to the same provider',
+      () => state.providerSwitchOver(ACME),
+      { provider: ACME, homeSession: null, wifiSession: null, config: null },
+    ],
+    [
+      'provider reset',
+      () => state.providerReset(),
+      { provider: null, homeSession: null, wifiSession: null, config: null },
+    ],
   ];
   const keyOf = { provider: 'kiv.provider', homeSession: 'kiv.home', wifiSession: 'kiv.wifi', config: 'kiv.config' };
   for (const [label, rule, expected] of rows) {
     signedInEverywhere();
     rule();
     assert.deepEqual(current(), expected, label);
-    const stored = Object.entries(expected).filter(([, value]) => value !== null).map(([name]) => keyOf[name]);
+    const stored = Object.entries(expected)
+      .filter(([, value]) => value !== null)
+      .map(([name]) => keyOf[name]);
     assert.deepEqual(storage.keys(), stored.sort(), label);
-    app.loadState();
+    state.loadState();
     assert.deepEqual(current(), expected, `${label}, after a restart`);
   }
 });
 
 test('credentials carry the session token and the provider code when they exist', () => {
-  assert.deepEqual([app.hs(), app.ws()], [{}, {}]);
+  assert.deepEqual([state.hs(), state.ws()], [{}, {}]);
   startWith({ provider: ACME });
-  assert.deepEqual([app.hs(), app.ws()], [{ tenant: 'ACME' }, { tenant: 'ACME' }]);
+  assert.deepEqual([state.hs(), state.ws()], [{ tenant: 'ACME' }, { tenant: 'ACME' }]);
   signedInEverywhere();
-  assert.deepEqual(app.hs(), { token: 'home-token', tenant: 'ACME' });
-  assert.deepEqual(app.ws(), { token: 'wifi-token', tenant: 'ACME' });
+  assert.deepEqual(state.hs(), { token: 'home-token', tenant: 'ACME' });
+  assert.deepEqual(state.ws(), { token: 'wifi-token', tenant: 'ACME' });
 });
 
 test('feature switches read true only with a home session and a switch that is true', () => {
+  /** @type {any[]} */
   const rows = [
     ['config without a session', { provider: ACME, config: CONFIG }, 'usage', false],
     ['session without a config', { provider: ACME, home: HOME }, 'usage', false],
@@ -138,19 +174,19 @@ test('feature switches read true only with a home session and a switch that is t
   ];
   for (const [label, items, name, expected] of rows) {
     startWith(items);
-    assert.equal(app.feature(name), expected, label);
+    assert.equal(state.feature(name), expected, label);
   }
 });
 
 test('the tab bar follows the home session and its switches', () => {
-  const ids = () => app.tabs().map((entry) => entry.id);
+  const ids = () => tabs().map((entry) => entry.id);
   startWith({ provider: ACME, config: CONFIG });
   assert.deepEqual(ids(), ['hotspot', 'help']);
   startWith({ provider: ACME, home: HOME, config: CONFIG });
   assert.deepEqual(ids(), ['home', 'usage', 'router', 'hotspot', 'help']);
   startWith({ provider: ACME, home: HOME, config: { features: { router: true } } });
   assert.deepEqual(ids(), ['home', 'router', 'hotspot', 'help']);
-  app.homeSignOut();
+  state.homeSignOut();
   assert.deepEqual(ids(), ['hotspot', 'help']);
-  assert.deepEqual(app.tabs()[0], { id: 'hotspot', label: 'Hotspot', icon: 'wifi' });
+  assert.deepEqual(tabs()[0], { id: 'hotspot', label: 'Hotspot', icon: 'wifi' });
 });

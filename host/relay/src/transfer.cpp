@@ -3,6 +3,8 @@
 #include "curl_header_lines.h"
 #include "utf8_repair.h"
 
+#include "kivaro/project.h"
+
 #include <openssl/ssl.h>
 
 #include <limits>
@@ -11,7 +13,8 @@ namespace kivaro::relay {
 
 namespace {
 
-constexpr const char* user_agent = "Kivaro-App/0.1.4";
+// A literal, so its characters end in the terminator curl expects.
+constexpr const char* user_agent = project::relay_user_agent.data();
 constexpr long redirect_limit = 10;
 
 template <typename Value> bool set(CURL* easy, CURLoption option, Value value) {

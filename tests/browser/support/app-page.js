@@ -127,7 +127,11 @@ export async function settle(/** @type {import('playwright-core').Page} */ page)
 
 /** The names of the page's own stored items, sorted. */
 export const storedKeys = (/** @type {import('playwright-core').Page} */ page) =>
-  page.evaluate(() => Object.keys(localStorage).filter((key) => key.startsWith('kiv.')).sort());
+  page.evaluate(() =>
+    Object.keys(localStorage)
+      .filter((key) => key.startsWith('kiv.'))
+      .sort(),
+  );
 
 /**
  * One of the page's stored items, parsed; null when it is not stored.
@@ -143,7 +147,9 @@ export const toast = (/** @type {import('playwright-core').Page} */ page) =>
 
 /** The open sheet's heading, text and buttons, each as its class and text. */
 export const sheetParts = (/** @type {import('playwright-core').Page} */ page) =>
-  page.$eval('.sheet', (sheet) => [...sheet.querySelectorAll('h2, p, button')].map((part) => [part.className, part.textContent]));
+  page.$eval('.sheet', (sheet) =>
+    [...sheet.querySelectorAll('h2, p, button')].map((part) => [part.className, part.textContent]),
+  );
 
 /**
  * Waits until the toast shows `message`.

@@ -24,8 +24,21 @@ async function throwawayCertificate(folder) {
   const key = join(folder, 'key.pem');
   const cert = join(folder, 'cert.pem');
   await promisify(execFile)('openssl', [
-    'req', '-x509', '-newkey', 'ec', '-pkeyopt', 'ec_paramgen_curve:prime256v1', '-nodes',
-    '-keyout', key, '-out', cert, '-subj', '/CN=localhost', '-days', '1',
+    'req',
+    '-x509',
+    '-newkey',
+    'ec',
+    '-pkeyopt',
+    'ec_paramgen_curve:prime256v1',
+    '-nodes',
+    '-keyout',
+    key,
+    '-out',
+    cert,
+    '-subj',
+    '/CN=localhost',
+    '-days',
+    '1',
   ]);
   return { key: await readFile(key), cert: await readFile(cert) };
 }

@@ -8,8 +8,13 @@ export const ACME = { code: 'ACME', name: 'Acme Fibre', logoUrl: null, phone: nu
 
 /** The demo provider as the provider screen stores it; its calls never leave the page. */
 export const DEMO = {
-  code: 'DEMO', name: 'Sample Fibre', logoUrl: null, color: '#0E7490',
-  phone: '0700 000 000', email: 'help@samplefibre.co.ke', tagline: 'Demo provider · sample data',
+  code: 'DEMO',
+  name: 'Sample Fibre',
+  logoUrl: null,
+  color: '#0E7490',
+  phone: '0700 000 000',
+  email: 'help@samplefibre.co.ke',
+  tagline: 'Demo provider · sample data',
 };
 
 export const HOME = { token: 'home-token', username: '0002', fullName: 'Jane Mwikali' };
@@ -22,5 +27,9 @@ export const BOTH_SESSIONS = { provider: ACME, home: HOME, wifi: WIFI, config: {
 
 /** Local storage of a signed-in home subscriber. */
 export function signedIn(provider = ACME, features = { router: true, safeBrowsing: true }) {
-  return { provider, home: HOME, config: { features, supportPhone: '0700 000 000', supportEmail: 'help@fibrenet.zarvion.net' } };
+  return {
+    provider,
+    home: HOME,
+    config: { features, supportPhone: '0700 000 000', supportEmail: 'help@fibrenet.zarvion.net' },
+  };
 }

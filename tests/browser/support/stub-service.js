@@ -83,7 +83,11 @@ export async function stubService(page, answers) {
       const answer = answers[call.key];
       const outcome = typeof answer === 'function' ? await answer(call, nth) : answer;
       if (outcome === undefined || outcome === ABORT) return route.abort();
-      return route.fulfill({ status: outcome.status, contentType: 'application/json', body: JSON.stringify(outcome.body) });
+      return route.fulfill({
+        status: outcome.status,
+        contentType: 'application/json',
+        body: JSON.stringify(outcome.body),
+      });
     },
   );
 

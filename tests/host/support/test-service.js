@@ -34,7 +34,7 @@ export async function startTestService(routes) {
   // The port is fixed at build time; a previous run's server may still be closing.
   for (let attempt = 0; ; attempt += 1) {
     try {
-      await new Promise((resolve, reject) => {
+      await new Promise((/** @type {(value?: unknown) => void} */ resolve, reject) => {
         server.once('error', reject);
         server.listen(port, '127.0.0.1', () => {
           server.off('error', reject);

@@ -2,19 +2,21 @@
 // the page may reach. Everything is decided at build time; nothing is read at run time.
 #pragma once
 
+#include "kivaro/project.h"
+
 #include <string_view>
 
 namespace kivaro::config {
 
 inline constexpr std::string_view product_name = "Kivaro";
-inline constexpr std::string_view version = "0.1.4";
+inline constexpr std::string_view version = project::version;
 inline constexpr std::string_view bundle_identifier = "africa.kivaro.app";
 inline constexpr std::string_view package_name = "kivaro";
 inline constexpr std::string_view authors = "Zarvion Cloud Services";
 inline constexpr std::string_view description = "Kivaro: your internet account";
 
 // The page's phone speed test downloads from here; the policy must let it connect.
-inline constexpr std::string_view speed_test_origin = "https://speed.cloudflare.com";
+inline constexpr std::string_view speed_test_origin = project::speed_test_origin;
 
 struct Size {
   int width = 0;

@@ -1,0 +1,34 @@
+// A button that waits: disabled and spinning while its action runs.
+import { handleError } from './errors.js';
+
+/**
+ * Runs a button's action with the button disabled and spinning.
+ * @template T
+ * @param {HTMLButtonElement} button
+ * @param {() => Promise<T> | T} action
+ * @returns {Promise<T | undefined>}
+ */
+export async function busy(button, action) {
+  const content = button.innerHTML;
+  // The spinner hides the label, so the button keeps its name for assistive technology
+  // while it waits.
+  const namedByLabel = button.hasAttribute('aria-label');
+  if (!namedByLabel) button.setAttribute('aria-label', button.textContent?.trim() ?? '');
+  button.disabled = true;
+  button.innerHTML = '<span class="spin" aria-hidden="true"></span>';
+  button.setAttribute('aria-busy', 'true');
+  try {
+    return await action();
+  } catch (failure) {
+    handleError(failure);
+    return undefined;
+  } finally {
+    // A button whose screen was replaced meanwhile belongs to nobody any more.
+    if (button.isConnected) {
+      button.disabled = false;
+      button.innerHTML = content;
+      button.removeAttribute('aria-busy');
+      if (!namedByLabel) button.removeAttribute('aria-label');
+    }
+  }
+}

@@ -1,0 +1,32 @@
+// The copy control beside a code the customer types somewhere else: the code itself
+// stays selectable text, and the button puts it on the clipboard.
+import { html } from '../lib/markup.js';
+import { icon } from '../lib/icons.js';
+import { findAll } from '../lib/dom.js';
+import { toast } from './toast.js';
+
+/** @param {string} code */
+export function copyButton(code) {
+  return html`<button class="iconbtn copy" type="button" aria-label="Copy code ${code}" data-copy="${code}">${icon(
+    'copy',
+  )}</button>`;
+}
+
+/** @param {string} text */
+async function copy(text) {
+  try {
+    await navigator.clipboard.writeText(text);
+  } catch {
+    // No clipboard outside a secure context, or the system said no.
+    toast("Couldn't copy the code. Select it and copy it yourself.", 'bad');
+    return;
+  }
+  toast('Copied.');
+}
+
+/** @param {ParentNode} root the drawn screen */
+export function mountCopyButtons(root) {
+  for (const button of findAll(root, 'button[data-copy]', HTMLButtonElement)) {
+    button.addEventListener('click', () => copy(button.dataset.copy ?? ''));
+  }
+}

@@ -1,0 +1,124 @@
+// Navigation: the address's hash names the view to draw, and of several drawings
+// under way only the newest reaches the screen.
+import { messageOf, refusedSession } from '../service.js';
+import { homeSession, provider, wifiSession } from '../state.js';
+import { Markup, html } from '../lib/markup.js';
+import { page } from './page.js';
+import { cancelSheets } from './sheet.js';
+import { handleError } from './errors.js';
+
+/**
+ * @typedef {{html: Markup | string, mount?: (root: HTMLElement) => void}} MountedView
+ * @typedef {Markup | string | MountedView} ViewResult
+ * @typedef {(params: URLSearchParams) => Promise<ViewResult>} View
+ */
+
+/**
+ * Route name → view, as start-up hands it over.
+ * @type {Record<string, View>}
+ */
+let views = {};
+
+/** @param {Record<string, View>} table route name → view */
+export function useViews(table) {
+  views = table;
+}
+
+/**
+ * @param {string} hash the address's hash, "#/name?query"
+ * @param {{provider: unknown, homeSession: unknown, wifiSession: unknown}} state
+ * @returns {{route: string, view: string, params: URLSearchParams}}
+ */
+export function resolveRoute(hash, state) {
+  const [name, query = ''] = hash.slice(2).split('?');
+  let route = name || 'start';
+  if (!state.provider && route !== 'provider') route = 'provider';
+  else if (route === 'start') route = state.homeSession ? 'home' : state.wifiSession ? 'hotspot' : 'signin';
+  const view = Object.hasOwn(views, route) ? route : 'home';
+  return { route, view, params: new URLSearchParams(query) };
+}
+
+/** The view the current address shows. */
+export function currentView() {
+  return resolveRoute(location.hash, { provider, homeSession, wifiSession }).view;
+}
+
+/** Increased at the start of every drawing; only the newest may touch the screen. */
+export let renderSeq = 0;
+
+export function appRoot() {
+  return /** @type {HTMLElement} */ (document.getElementById('app'));
+}
+
+/** @param {HTMLElement} root */
+function focusView(root) {
+  const wanted = root.querySelector('[autofocus]');
+  if (wanted instanceof HTMLElement) {
+    wanted.focus();
+    return;
+  }
+  const heading = root.querySelector('h1');
+  if (!heading) return;
+  heading.tabIndex = -1;
+  heading.focus({ preventScroll: true });
+}
+
+/**
+ * @param {HTMLElement} root
+ * @param {ViewResult} result
+ */
+function show(root, result) {
+  const mounted = result instanceof Markup || typeof result === 'string' ? { html: result } : result;
+  root.innerHTML = String(mounted.html);
+  window.scrollTo(0, 0);
+  mounted.mount?.(root);
+  focusView(root);
+}
+
+/** @param {unknown} failure */
+function errorPage(failure) {
+  return {
+    html: page({
+      title: 'Something went wrong',
+      back: '#/',
+      body: html`<div class="card"><p>${messageOf(failure)}</p><button class="btn" id="retry" type="button">Try again</button></div>`,
+    }),
+    /** @param {HTMLElement} root */
+    mount(root) {
+      root.querySelector('#retry')?.addEventListener('click', () => render());
+    },
+  };
+}
+
+/** Draws the screen for the current address. Never rejects. */
+export async function render() {
+  renderSeq += 1;
+  const sequence = renderSeq;
+  cancelSheets();
+  const root = appRoot();
+  try {
+    const { view, params } = resolveRoute(location.hash, { provider, homeSession, wifiSession });
+    const result = await views[view](params);
+    if (sequence !== renderSeq) return;
+    show(root, result);
+  } catch (failure) {
+    if (sequence !== renderSeq) return;
+    if (refusedSession(failure)) {
+      handleError(failure);
+      return;
+    }
+    show(root, errorPage(failure));
+  }
+}
+
+/**
+ * Navigates; going to the address already shown draws it again.
+ * @param {string} hash e.g. "#/signin?mode=hotspot"
+ */
+export function go(hash) {
+  if (location.hash === hash) {
+    render();
+    return;
+  }
+  location.hash = hash;
+}

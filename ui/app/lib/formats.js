@@ -1,0 +1,121 @@
+// Display formats: money, dates, volumes, phone numbers and periods.
+
+export const LOCALE = 'en-KE';
+const DEFAULT_CURRENCY = 'KES';
+const PLATFORM_ZONE = '+03:00';
+export const DAY_MS = 86_400_000;
+
+const numberFormat = new Intl.NumberFormat(LOCALE, { maximumFractionDigits: 0 });
+const dateFormat = new Intl.DateTimeFormat(LOCALE, { day: 'numeric', month: 'short' });
+const timeFormat = new Intl.DateTimeFormat(LOCALE, {
+  hour: '2-digit',
+  minute: '2-digit',
+  hourCycle: 'h23',
+});
+
+/**
+ * @param {number | string | null | undefined} amount
+ * @param {string | null} [currency]
+ */
+export function money(amount, currency) {
+  if (amount === undefined || amount === null) return '';
+  const value = Number(amount);
+  // Halves away from zero; adding 0 turns a rounded -0 into 0.
+  const rounded = Math.sign(value) * Math.round(Math.abs(value)) + 0;
+  return `${currency || DEFAULT_CURRENCY} ${numberFormat.format(rounded)}`;
+}
+
+const ZONED = /z|[+-]\d{2}:?\d{2}$/i;
+
+/**
+ * Reads a platform date-time; one without a zone is East Africa Time. Zones are
+ * normalised to the one form every web engine reads (upper case, "+hh:mm").
+ * @param {string | null | undefined} text
+ * @returns {Date | null}
+ */
+export function parseDate(text) {
+  if (!text) return null;
+  const iso = ZONED.test(text) ? text.toUpperCase().replace(/([+-]\d{2})(\d{2})$/, '$1:$2') : text + PLATFORM_ZONE;
+  const date = new Date(iso);
+  return Number.isNaN(date.getTime()) ? null : date;
+}
+
+/** @param {string | null | undefined} text */
+export function fmtDate(text) {
+  const date = parseDate(text);
+  return date ? dateFormat.format(date) : '';
+}
+
+/**
+ * Joined by hand rather than by one combined format: engines with other ICU data
+ * put "at" between the date and the time.
+ * @param {string | null | undefined} text
+ */
+export function fmtDateTime(text) {
+  const date = parseDate(text);
+  return date ? `${dateFormat.format(date)}, ${timeFormat.format(date)}` : '';
+}
+
+/**
+ * @param {string | null | undefined} text
+ * @param {number} [now] milliseconds since the epoch
+ * @returns {number | null}
+ */
+export function daysLeft(text, now = Date.now()) {
+  const date = parseDate(text);
+  if (!date) return null;
+  return Math.ceil((date.getTime() - now) / DAY_MS) + 0;
+}
+
+/** @param {number | null | undefined} bytes */
+export function gb(bytes) {
+  const value = Number(bytes ?? 0);
+  if (value >= 1e11) return `${Math.round(value / 1e9)} GB`;
+  if (value >= 1e9) return `${(value / 1e9).toFixed(1)} GB`;
+  return `${Math.round(value / 1e6)} MB`;
+}
+
+/**
+ * @param {string | null | undefined} text
+ * @param {number} [now] milliseconds since the epoch
+ */
+export function hoursLeft(text, now = Date.now()) {
+  const date = parseDate(text);
+  if (!date) return '';
+  const minutes = Math.max(0, Math.round((date.getTime() - now) / 60_000));
+  if (minutes >= 1440) {
+    return `${Math.floor(minutes / 1440)} d ${Math.floor((minutes % 1440) / 60)} h left`;
+  }
+  if (minutes >= 60) return `${Math.floor(minutes / 60)} h ${minutes % 60} min left`;
+  return `${minutes} min left`;
+}
+
+/** @param {unknown} phone */
+function digitsOf(phone) {
+  return String(phone ?? '').replace(/\D/g, '');
+}
+
+/** @param {string | null | undefined} phone */
+export function localPhone(phone) {
+  const digits = digitsOf(phone);
+  return digits.startsWith('254') ? '0' + digits.slice(3) : digits;
+}
+
+/** @param {string | null | undefined} phone */
+export function intlPhone(phone) {
+  const digits = digitsOf(phone);
+  if (digits.startsWith('0')) return '254' + digits.slice(1);
+  if (digits.startsWith('254')) return digits;
+  return '254' + digits;
+}
+
+/**
+ * @param {number | string} count
+ * @param {string | null} [unit] e.g. "DAYS", "HOURS"
+ */
+export function period(count, unit) {
+  const singular = String(unit || 'days')
+    .toLowerCase()
+    .replace(/s$/, '');
+  return `${count} ${singular}${Number(count) === 1 ? '' : 's'}`;
+}

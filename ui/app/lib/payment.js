@@ -1,0 +1,16 @@
+// What the renewal and purchase screens share while an M-Pesa payment is on its way:
+// how often they look for it, and the cards they show meanwhile.
+import { html } from './markup.js';
+
+export const PAYMENT_CHECK_MS = 4000;
+export const PAYMENT_CHECKS = 30;
+
+/** @param {string} line what to do on the phone */
+export function checkYourPhoneCard(line) {
+  return html`<div class="card center stack"><span class="spin big" aria-hidden="true"></span><b>Check your phone</b><p class="muted">${line}</p></div>`;
+}
+
+/** @param {string} line what happens if the customer did pay */
+export function notSeenYetCard(line) {
+  return html`<div class="card center stack"><b>We haven't seen the payment yet</b><p class="muted">${line}</p></div>`;
+}

@@ -1,0 +1,37 @@
+// The router's signal grades: the words the service uses and what the customer reads.
+
+/** @typedef {'good' | 'weak' | 'bad' | 'unknown'} SignalGrade */
+
+const SIGNAL_TEXTS = /** @type {Record<SignalGrade, string>} */ ({
+  good: 'Signal is good',
+  weak: 'Signal is weak',
+  bad: 'Signal problem',
+  unknown: 'Signal not known',
+});
+
+/**
+ * @param {unknown} signal
+ * @returns {signal is SignalGrade}
+ */
+function isGrade(signal) {
+  return typeof signal === 'string' && Object.hasOwn(SIGNAL_TEXTS, signal);
+}
+
+/**
+ * What the customer reads for the router's signal word; a word the service does not
+ * use leaves just "Router".
+ * @param {unknown} signal
+ */
+export function signalText(signal) {
+  return isGrade(signal) ? SIGNAL_TEXTS[signal] : 'Router';
+}
+
+/**
+ * The service grades the signal; anything it does not name as good, weak or bad is
+ * unknown, whatever the light level says.
+ * @param {unknown} signal
+ * @returns {SignalGrade}
+ */
+export function signalClass(signal) {
+  return isGrade(signal) ? signal : 'unknown';
+}

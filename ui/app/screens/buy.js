@@ -1,0 +1,150 @@
+// The purchase screen: an M-Pesa payment for a hotspot bundle, then a watch for it
+// to arrive.
+import { hotspot } from '../service.js';
+import { providerCode, startWifiSession, wifiSession, ws } from '../state.js';
+import { html } from '../lib/markup.js';
+import { intlPhone, localPhone, money } from '../lib/formats.js';
+import { PAYMENT_CHECKS, PAYMENT_CHECK_MS, checkYourPhoneCard, notSeenYetCard } from '../lib/payment.js';
+import { poll, sleep } from '../lib/polling.js';
+import { find } from '../lib/dom.js';
+import { page } from '../frame/page.js';
+import { busy } from '../frame/busy.js';
+import { toast } from '../frame/toast.js';
+import { go } from '../frame/navigation.js';
+
+/** @typedef {import('../frame/navigation.js').View} View */
+
+/**
+ * @typedef {import('../service.js').HotspotOffer} HotspotOffer
+ * @typedef {import('../service.js').Purchase} Purchase
+ */
+
+/**
+ * A claim is refused with 400 or 403 until the payment arrives, and a service out of
+ * reach may only be slow: none of these means the purchase failed.
+ * @param {unknown} failure
+ */
+export function paymentPending(failure) {
+  const status = failure instanceof Object && 'status' in failure ? failure.status : undefined;
+  return status === undefined || status === null || status === 0 || status === 400 || status === 403;
+}
+
+/**
+ * Checks for a payment every 4000 ms, at most 30 times, while its screen is shown.
+ * A check that fails for a reason other than a pending payment ends the watch by
+ * rejecting with that failure.
+ * @param {() => Promise<boolean>} check true once the payment is seen
+ * @param {() => boolean} shown whether the screen that waits is still on screen
+ * @param {(milliseconds: number) => Promise<unknown>} [wait]
+ * @returns {Promise<boolean>} whether the payment was seen
+ */
+export async function watchPayment(check, shown, wait = sleep) {
+  const outcome = await poll({
+    interval: PAYMENT_CHECK_MS,
+    times: PAYMENT_CHECKS,
+    shown,
+    wait,
+    check: async () => {
+      try {
+        return await check();
+      } catch (failure) {
+        if (!paymentPending(failure)) throw failure;
+        return false;
+      }
+    },
+  });
+  return outcome === 'seen';
+}
+
+/** The number of bundles before a purchase, whatever their states; 0 when unknown. */
+async function bundleCount() {
+  try {
+    const bundles = await hotspot.bundles(ws());
+    return Array.isArray(bundles) ? bundles.length : 0;
+  } catch {
+    return 0;
+  }
+}
+
+/**
+ * One payment check. A customer with a Wi-Fi session watches the bundle list grow;
+ * one without claims the voucher just bought, which also signs them in. A claim
+ * token opens only that one voucher, so a full session is never swapped for it.
+ * @param {Purchase} purchase
+ * @param {number} countBefore
+ */
+async function paymentSeen(purchase, countBefore) {
+  if (wifiSession) {
+    const bundles = await hotspot.bundles(ws());
+    return Array.isArray(bundles) && bundles.length > countBefore;
+  }
+  if (!purchase?.claimToken) return false;
+  const claim = await hotspot.claim(providerCode(), purchase.checkoutRequestId, purchase.claimToken);
+  if (claim?.token) startWifiSession(claim);
+  return true;
+}
+
+/**
+ * @param {HTMLElement} waiting
+ * @param {import('../lib/markup.js').Markup} card
+ */
+function showWaiting(waiting, card) {
+  waiting.hidden = false;
+  waiting.innerHTML = String(card);
+}
+
+/**
+ * @param {HotspotOffer} offer
+ * @param {string} phone as typed
+ * @param {HTMLElement} waiting
+ */
+async function purchase(offer, phone, waiting) {
+  const countBefore = wifiSession ? await bundleCount() : 0;
+  const answer = await hotspot.buy(providerCode(), offer.id, intlPhone(phone));
+  showWaiting(waiting, checkYourPhoneCard(answer?.message || 'Enter your M-Pesa PIN.'));
+  const paid = await watchPayment(
+    () => paymentSeen(answer, countBefore),
+    () => waiting.isConnected,
+  );
+  if (paid) {
+    toast('Paid. Your bundle is ready.');
+    go('#/hotspot');
+    return;
+  }
+  if (waiting.isConnected) {
+    showWaiting(waiting, notSeenYetCard('If you paid, your code arrives by SMS in a few minutes.'));
+  }
+}
+
+/** @type {View} */
+export async function buyView(params) {
+  const plan = params.get('plan');
+  const offers = await hotspot.catalogue(providerCode());
+  const offer = plan === null || !Array.isArray(offers) ? undefined : offers.find((entry) => entry?.id === plan);
+  if (!offer) {
+    go('#/hotspot');
+    return html``;
+  }
+  return {
+    html: page({
+      title: 'Buy Wi-Fi',
+      back: '#/hotspot',
+      body: html`<div class="card stack"><div class="kv"><span>Bundle</span><b>${offer.planName}</b></div><div class="kv"><span>Price</span><b>${money(
+        offer.price,
+        offer.currency,
+      )}</b></div><form class="stack" id="buy"><label class="field">M-Pesa number<input type="tel" name="phone" autocomplete="tel" value="${localPhone(
+        wifiSession?.phone,
+      )}" required></label><button class="btn mpesa" type="submit">Pay with M-Pesa</button></form></div><div id="waiting" aria-live="polite" hidden></div><p class="hint center">You get a code you can use on the hotspot any time. It's also sent to you by SMS.</p>`,
+    }),
+    mount(root) {
+      const form = find(root, '#buy', HTMLFormElement);
+      const input = find(form, 'input', HTMLInputElement);
+      const button = find(form, 'button', HTMLButtonElement);
+      const waiting = find(root, '#waiting', HTMLElement);
+      form.addEventListener('submit', (event) => {
+        event.preventDefault();
+        busy(button, () => purchase(offer, input.value, waiting));
+      });
+    },
+  };
+}

@@ -1,0 +1,183 @@
+// The help screen: support contacts, problem reports and the account.
+import { home } from '../service.js';
+import {
+  config,
+  feature,
+  homeSession,
+  homeSignOut,
+  hotspotSignOut,
+  hs,
+  provider,
+  providerReset,
+  wifiSession,
+} from '../state.js';
+import { html } from '../lib/markup.js';
+import { fmtDate, intlPhone, localPhone } from '../lib/formats.js';
+import { icon } from '../lib/icons.js';
+import { callAddress, mailAddress } from '../lib/addresses.js';
+import { applyBrand } from '../lib/brand.js';
+import { findAll } from '../lib/dom.js';
+import { empty, footer, page } from '../frame/page.js';
+import { confirmSheet } from '../frame/sheet.js';
+import { go, render } from '../frame/navigation.js';
+
+/** @typedef {import('../frame/navigation.js').View} View */
+
+/** WhatsApp's click-to-chat web address; a phone number in international form follows it. */
+export const CLICK_TO_CHAT_ORIGIN = 'https://wa.me';
+const SHOWN_REPORTS = 8;
+
+/**
+ * @typedef {import('../service.js').Ticket} Ticket
+ * @typedef {{links?: {openAddress: (address: string) => Promise<unknown>}}} HostBridge
+ */
+
+/**
+ * Opens a "tel:", "mailto:" or https address outside the application: with the
+ * system's handler inside the host, else in a new browsing context that cannot
+ * reach back to the page.
+ * @param {string} url
+ */
+export function openExternal(url) {
+  const links = /** @type {{kivaroHost?: HostBridge}} */ (globalThis).kivaroHost?.links;
+  if (links) {
+    // The host refuses what it cannot open; there is nothing to tell the customer.
+    Promise.resolve()
+      .then(() => links.openAddress(url))
+      .catch(() => {});
+    return;
+  }
+  window.open(url, '_blank', 'noopener');
+}
+
+/**
+ * The support contacts: the portal's own when it names them, else the provider's.
+ * @param {{phone?: string | null, email?: string | null} | null} chosen the Provider
+ * @param {{supportPhone?: string | null, supportEmail?: string | null} | null} portal the
+ *   Portal config, none without a Home session
+ * @returns {{phone: string, email: string}}
+ */
+export function supportContacts(chosen, portal) {
+  return {
+    phone: portal?.supportPhone || chosen?.phone || '',
+    email: portal?.supportEmail || chosen?.email || '',
+  };
+}
+
+/** @param {string} phone */
+export function chatAddress(phone) {
+  return `${CLICK_TO_CHAT_ORIGIN}/${intlPhone(phone)}`;
+}
+
+const STATUS_WORDS = /** @type {Record<string, string>} */ ({
+  OPEN: 'Open',
+  IN_PROGRESS: 'Being worked on',
+  RESOLVED: 'Fixed',
+  CLOSED: 'Closed',
+  PENDING: 'Waiting',
+});
+const SETTLED_STATUSES = ['RESOLVED', 'CLOSED'];
+
+/**
+ * A report's status as the customer reads it; settled reports get the "ok" tag.
+ * @param {unknown} status
+ * @returns {{word: string, ok: boolean}}
+ */
+export function statusWord(status) {
+  if (status === undefined || status === null) return { word: '', ok: false };
+  const text = String(status);
+  return {
+    word: Object.hasOwn(STATUS_WORDS, text) ? STATUS_WORDS[text] : text,
+    ok: SETTLED_STATUSES.includes(text),
+  };
+}
+
+/**
+ * @param {string} address
+ * @param {string} iconName
+ * @param {string} title
+ * @param {string} subtitle
+ */
+function contactRow(address, iconName, title, subtitle) {
+  return html`<button type="button" class="row" data-address="${address}"><span class="ic">${icon(
+    iconName,
+  )}</span><span class="grow"><b>${title}</b><small>${subtitle}</small></span></button>`;
+}
+
+function contactCard() {
+  const { phone, email } = supportContacts(provider, homeSession ? config : null);
+  const rows = [
+    phone && contactRow(callAddress(phone), 'phone', `Call ${provider?.name ?? ''}`, phone),
+    phone && contactRow(chatAddress(phone), 'chat', 'WhatsApp', 'Chat with support'),
+    email && contactRow(mailAddress(email), 'mail', 'Email', email),
+  ];
+  return html`<div class="card list">${
+    phone || email ? rows : empty('Your provider has not added contact details yet.')
+  }</div>`;
+}
+
+/** @param {Ticket} report */
+function reportRow(report) {
+  const { word, ok } = statusWord(report.status);
+  return html`<div class="row"><span class="grow"><b>${report.subject}</b><small>${report.ticketNumber ?? ''} · ${fmtDate(
+    report.createdAt,
+  )}</small></span>${word && html`<span class="${ok ? 'tag ok' : 'tag'}">${word}</span>`}</div>`;
+}
+
+/** @param {Ticket[]} reports */
+function reportSection(reports) {
+  return html`<a class="btn" href="#/ticket">Report a problem</a><h2 class="section">Your reports</h2><div class="card list">${
+    reports.length > 0 ? reports.slice(0, SHOWN_REPORTS).map(reportRow) : empty('Nothing reported yet.')
+  }</div>`;
+}
+
+function accountSection() {
+  const homeRow = homeSession
+    ? html`<div class="row"><span class="grow"><b>${homeSession.fullName || homeSession.username}</b><small>Home internet · ${
+        homeSession.username
+      }</small></span><button type="button" class="btn small ghost" id="out-home">Sign out</button></div>`
+    : html`<a class="row" href="#/signin?mode=home"><span class="grow"><b>Home internet</b><small>Sign in to see your plan and pay</small></span>${icon(
+        'chevron',
+      )}</a>`;
+  const wifiRow =
+    wifiSession &&
+    html`<div class="row"><span class="grow"><b>${localPhone(
+      wifiSession.phone,
+    )}</b><small>Hotspot Wi-Fi</small></span><button type="button" class="btn small ghost" id="out-wifi">Sign out</button></div>`;
+  return html`<h2 class="section">Account</h2><div class="card list">${homeRow}${wifiRow}<button type="button" class="row" id="switch"><span class="grow"><b>Change provider</b><small>Now: ${
+    provider?.name
+  }</small></span>${icon('chevron')}</button></div>`;
+}
+
+/** @type {View} */
+export async function helpView() {
+  const support = feature('support');
+  /** @type {unknown} */
+  const reports = support ? await home.tickets(hs()).catch(() => []) : [];
+  return {
+    html: page({
+      title: 'Help',
+      tab: 'help',
+      body: html`${contactCard()}${support && reportSection(Array.isArray(reports) ? reports : [])}${accountSection()}${footer()}`,
+    }),
+    mount(root) {
+      for (const row of findAll(root, '[data-address]', HTMLElement)) {
+        row.addEventListener('click', () => openExternal(row.dataset.address ?? ''));
+      }
+      root.querySelector('#out-home')?.addEventListener('click', () => {
+        homeSignOut();
+        render();
+      });
+      root.querySelector('#out-wifi')?.addEventListener('click', () => {
+        hotspotSignOut();
+        render();
+      });
+      root.querySelector('#switch')?.addEventListener('click', async () => {
+        if (!(await confirmSheet('Change provider?', "You'll be signed out here.", 'Change'))) return;
+        providerReset();
+        applyBrand();
+        go('#/provider');
+      });
+    },
+  };
+}

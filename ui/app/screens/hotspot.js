@@ -1,0 +1,183 @@
+// The hotspot screen: the customer's bundles and codes, bundles on sale, vouchers
+// and receipts.
+import { hotspot } from '../service.js';
+import { provider, providerCode, wifiSession, ws } from '../state.js';
+import { html } from '../lib/markup.js';
+import { fmtDate, fmtDateTime, hoursLeft, money, period } from '../lib/formats.js';
+import { find } from '../lib/dom.js';
+import { empty, page } from '../frame/page.js';
+import { busy } from '../frame/busy.js';
+import { toast } from '../frame/toast.js';
+import { render } from '../frame/navigation.js';
+import { copyButton, mountCopyButtons } from '../frame/copy.js';
+
+/** @typedef {import('../frame/navigation.js').View} View */
+
+/**
+ * @typedef {import('../service.js').HotspotOffer} HotspotOffer
+ * @typedef {import('../service.js').Bundle} Bundle
+ * @typedef {import('../service.js').Receipt} Receipt
+ */
+
+const SHOWN_RECEIPTS = 5;
+
+/**
+ * The states a customer's bundle is shown in, in display order; any other state
+ * (an expired bundle, say) is left out.
+ * @type {{state: string, tag: string, status: (bundle: Bundle, now: number) => string}[]}
+ */
+const BUNDLE_STATES = [
+  { state: 'ACTIVE', tag: 'Active', status: (bundle, now) => hoursLeft(bundle.expiresAt, now) },
+  { state: 'PAUSED', tag: 'Paused', status: () => 'Paused' },
+  { state: 'UP_NEXT', tag: 'Next', status: () => 'Starts when the current one ends' },
+  {
+    state: 'NOT_STARTED',
+    tag: 'Ready',
+    status: (bundle) => (bundle.useBy ? `Not started · use by ${fmtDate(bundle.useBy)}` : 'Not started'),
+  },
+];
+
+/**
+ * The bundles to show, grouped in state order; within a state they keep the
+ * order the platform sent.
+ * @param {Bundle[]} bundles
+ */
+export function shownBundles(bundles) {
+  return BUNDLE_STATES.flatMap(({ state }) => bundles.filter((bundle) => bundle.state === state));
+}
+
+/**
+ * The status line and tag of a bundle in one of the shown states.
+ * @param {Bundle} bundle
+ * @param {number} [now] milliseconds since the epoch
+ * @returns {{status: string, tag: string}}
+ */
+export function bundleStatus(bundle, now = Date.now()) {
+  const entry = BUNDLE_STATES.find(({ state }) => state === bundle.state);
+  return entry ? { status: entry.status(bundle, now), tag: entry.tag } : { status: '', tag: '' };
+}
+
+/**
+ * Which devices use the bundle, or how to start using it.
+ * @param {Pick<Bundle, 'maxDevices' | 'devices'>} bundle
+ */
+export function deviceLine(bundle) {
+  const devices = Array.isArray(bundle.devices) ? bundle.devices : [];
+  if (devices.length > 0) {
+    const names = devices.map((device) => device.label || device.mac || '').join(', ');
+    return `${devices.length} of ${Number(bundle.maxDevices) || 1} devices: ${names}`;
+  }
+  const limit = Number(bundle.maxDevices) > 1 ? ` (up to ${bundle.maxDevices} devices)` : '';
+  return `On the hotspot, open the Wi-Fi page and enter this code to connect${limit}.`;
+}
+
+/**
+ * The small line of an offer: its period, then how many devices may share it.
+ * @param {Pick<HotspotOffer, 'validityValue' | 'validityUnit' | 'maxDevices'>} offer
+ */
+export function offerLine(offer) {
+  const value = offer.validityValue;
+  const validity =
+    value !== undefined && value !== null && Number(value) !== 0 ? period(value, offer.validityUnit) : '';
+  const devices = Number(offer.maxDevices) > 1 ? ` · up to ${offer.maxDevices} devices` : '';
+  return validity + devices;
+}
+
+/**
+ * Trial offers are started on the hotspot itself, never bought here.
+ * @param {unknown} catalogue
+ * @returns {HotspotOffer[]}
+ */
+export function offersOnSale(catalogue) {
+  return Array.isArray(catalogue) ? catalogue.filter((offer) => offer?.isTrial !== true) : [];
+}
+
+/** @param {HotspotOffer[]} offers */
+function buyList(offers) {
+  const rows = offers.map(
+    (offer) =>
+      html`<a class="row" href="#/buy?plan=${encodeURIComponent(offer.id)}"><span class="grow"><b>${offer.planName}</b>${
+        offerLine(offer) && html`<small>${offerLine(offer)}</small>`
+      }</span><span class="price">${money(offer.price, offer.currency)}</span></a>`,
+  );
+  return html`<h2 class="section">Buy Wi-Fi</h2><div class="card list">${
+    rows.length > 0 ? rows : empty('No bundles on sale right now.')
+  }</div>`;
+}
+
+function signInCard() {
+  return html`<div class="card stack"><p>Bought Wi-Fi from ${provider?.name} with M-Pesa? Sign in with that phone number to see your bundles and codes.</p><a class="btn" href="#/signin?mode=hotspot">Sign in with phone</a></div>`;
+}
+
+/** @param {Bundle} bundle */
+function bundleCard(bundle) {
+  const { status, tag } = bundleStatus(bundle);
+  return html`<div class="card stack bundle ${String(bundle.state).toLowerCase()}"><div class="row nobd"><span class="grow"><b>${
+    bundle.planName
+  }</b><small>${status}</small></span><span class="tag">${tag}</span></div><div class="code-row"><span class="muted">Code</span><span class="code">${bundle.code}</span>${
+    bundle.code ? copyButton(String(bundle.code)) : html``
+  }</div><small class="muted">${deviceLine(bundle)}</small></div>`;
+}
+
+/** @param {unknown} bundles */
+function bundleCards(bundles) {
+  const shown = shownBundles(Array.isArray(bundles) ? bundles : []);
+  return shown.length > 0
+    ? shown.map(bundleCard)
+    : html`<div class="card">${empty("You don't have a bundle right now.")}</div>`;
+}
+
+function voucherForm() {
+  const field = html`<input class="plain code-in" name="code" placeholder="Voucher code" aria-label="Voucher code" autocapitalize="characters" spellcheck="false">`;
+  return html`<h2 class="section">Have a voucher?</h2><form class="card inline-form" id="voucher">${field}<button class="btn small" type="submit">Add</button></form>`;
+}
+
+/** @param {unknown} purchases the answer of the receipts call, or null when it failed */
+function receiptList(purchases) {
+  const content = purchases instanceof Object && 'content' in purchases ? purchases.content : null;
+  if (!Array.isArray(content) || content.length === 0) return html``;
+  const rows = content
+    .slice(0, SHOWN_RECEIPTS)
+    .map(
+      (/** @type {Receipt} */ receipt) =>
+        html`<div class="row"><span class="grow"><b>${receipt.planName}</b><small>${fmtDateTime(receipt.purchasedAt)} · ${
+          receipt.receipt ?? ''
+        }</small></span><span class="price">${money(receipt.amount)}</span></div>`,
+    );
+  return html`<h2 class="section">Receipts</h2><div class="card list">${rows}</div>`;
+}
+
+/** @type {View} */
+export async function hotspotView() {
+  const offers = offersOnSale(await hotspot.catalogue(providerCode()).catch(() => []));
+  if (!wifiSession) {
+    return page({ title: 'Hotspot Wi-Fi', tab: 'hotspot', body: html`${signInCard()}${buyList(offers)}` });
+  }
+  const credentials = ws();
+  const [bundles, purchases] = await Promise.all([
+    hotspot.bundles(credentials),
+    hotspot.purchases(credentials).catch(() => null),
+  ]);
+  return {
+    html: page({
+      title: 'Hotspot Wi-Fi',
+      tab: 'hotspot',
+      body: html`${bundleCards(bundles)}${buyList(offers)}${voucherForm()}${receiptList(purchases)}`,
+    }),
+    mount(root) {
+      mountCopyButtons(root);
+      const form = find(root, '#voucher', HTMLFormElement);
+      const input = find(form, 'input', HTMLInputElement);
+      const button = find(form, 'button', HTMLButtonElement);
+      form.addEventListener('submit', (event) => {
+        event.preventDefault();
+        busy(button, async () => {
+          // Capitals are only how the field looks: the code goes as typed.
+          await hotspot.redeem(ws(), input.value.trim());
+          toast('Voucher added.');
+          render();
+        });
+      });
+    },
+  };
+}

@@ -1,0 +1,116 @@
+// The renewal screen: an M-Pesa payment, then a watch for the paid-to date to move.
+import { home } from '../service.js';
+import { hs } from '../state.js';
+import { html } from '../lib/markup.js';
+import { fmtDate, intlPhone, localPhone, money } from '../lib/formats.js';
+import { PAYMENT_CHECKS, PAYMENT_CHECK_MS, checkYourPhoneCard, notSeenYetCard } from '../lib/payment.js';
+import { poll } from '../lib/polling.js';
+import { find } from '../lib/dom.js';
+import { page } from '../frame/page.js';
+import { busy } from '../frame/busy.js';
+import { toast } from '../frame/toast.js';
+
+/** @typedef {import('../frame/navigation.js').View} View */
+/** @typedef {import('../service.js').Subscriber} Subscriber */
+
+/**
+ * Reads the amount field as whole shillings, the way a customer writes money:
+ * "KES 1,500", "2,000", "1500.50". Halves round up, as the price does when it
+ * fills the field.
+ * @param {string} text
+ * @returns {number | null} null when it is not a positive amount
+ */
+export function readAmount(text) {
+  const bare = text.replace(/[\s,]/g, '').replace(/^(kes|kshs?)\.?/i, '');
+  if (!/^(\d+\.?\d*|\.\d+)$/.test(bare)) return null;
+  const shillings = Math.round(Number(bare));
+  return shillings > 0 ? shillings : null;
+}
+
+/** @param {number | null | undefined} price */
+export function prefillAmount(price) {
+  const value = Number(price ?? 0);
+  return Number.isFinite(value) ? Math.round(value) : 0;
+}
+
+/** @param {string | undefined} paidTo */
+function paidCard(paidTo) {
+  return html`<div class="card center stack ok"><b>Paid. Thank you!</b><p>You're paid to ${fmtDate(
+    paidTo,
+  )}.</p><a class="btn" href="#/home">Done</a></div>`;
+}
+
+/**
+ * Watches the subscriber record until the paid-to date moves, for as long as the
+ * waiting area is on screen.
+ * @param {HTMLElement} area
+ * @param {string | null} remembered the paid-to date when the screen was drawn
+ */
+async function watchRenewal(area, remembered) {
+  let renewed = /** @type {Subscriber | null} */ (null);
+  const outcome = await poll({
+    interval: PAYMENT_CHECK_MS,
+    times: PAYMENT_CHECKS,
+    shown: () => area.isConnected,
+    check: async () => {
+      /** @type {Subscriber | null} */
+      let answer;
+      try {
+        answer = await home.me(hs());
+      } catch {
+        // A check that fails says nothing about the payment; the next one may tell.
+        return false;
+      }
+      if ((answer?.subscriptionEnd ?? null) === remembered) return false;
+      renewed = answer;
+      return true;
+    },
+  });
+  if (outcome === 'seen') {
+    area.innerHTML = String(paidCard(renewed?.subscriptionEnd));
+  } else if (outcome === 'limit') {
+    area.innerHTML = String(
+      notSeenYetCard(
+        'If you paid, it can take a few minutes to show. If no prompt came, check the number and try again.',
+      ),
+    );
+  }
+}
+
+/** @type {View} */
+export async function payView() {
+  const me = await home.me(hs());
+  const remembered = me.subscriptionEnd ?? null;
+  const body = html`<div class="card stack"><div class="kv"><span>Plan</span><b>${me.planName}</b></div>
+<form id="payf" class="stack">
+<label class="field">Amount (KES)<input name="amount" inputmode="numeric" value="${prefillAmount(me.price)}" required></label>
+<label class="field">M-Pesa number<input name="phone" type="tel" inputmode="tel" autocomplete="tel" value="${localPhone(me.phone)}" required></label>
+<button class="btn mpesa">Pay with M-Pesa</button>
+</form></div>
+<div id="wait" aria-live="polite"></div>
+<p class="hint center">You'll get a prompt on the phone. Enter your M-Pesa PIN there; this screen updates by itself.</p>`;
+
+  return {
+    html: page({ title: 'Renew', back: '#/home', body }),
+    mount(root) {
+      const form = find(root, '#payf', HTMLFormElement);
+      const amountInput = find(form, 'input[name="amount"]', HTMLInputElement);
+      const phoneInput = find(form, 'input[name="phone"]', HTMLInputElement);
+      const submit = find(form, 'button', HTMLButtonElement);
+      const area = find(root, '#wait', HTMLElement);
+      form.addEventListener('submit', (event) => {
+        event.preventDefault();
+        const amount = readAmount(amountInput.value);
+        if (amount === null) {
+          toast('Enter the amount.', 'bad');
+          return;
+        }
+        busy(submit, async () => {
+          await home.pay(hs(), intlPhone(phoneInput.value), amount);
+          area.innerHTML = String(checkYourPhoneCard(`Enter your M-Pesa PIN on the prompt for ${money(amount)}.`));
+          await watchRenewal(area, remembered);
+        });
+      });
+    },
+  };
+}

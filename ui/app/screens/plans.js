@@ -1,0 +1,57 @@
+// The plan change screen.
+import { home } from '../service.js';
+import { hs } from '../state.js';
+import { html } from '../lib/markup.js';
+import { money, period } from '../lib/formats.js';
+import { findAll } from '../lib/dom.js';
+import { page } from '../frame/page.js';
+import { confirmSheet } from '../frame/sheet.js';
+import { busy } from '../frame/busy.js';
+import { toast } from '../frame/toast.js';
+import { go } from '../frame/navigation.js';
+
+/** @typedef {import('../frame/navigation.js').View} View */
+/** @typedef {import('../service.js').Plan} Plan */
+
+/** @param {Plan} plan */
+export function planTerms(plan) {
+  return `${money(plan.price, plan.currency)} / ${period(plan.validityValue || 30, plan.validityUnit)}`;
+}
+
+/** @type {View} */
+export async function plansView() {
+  const credentials = hs();
+  const [me, plans] = await Promise.all([home.me(credentials), home.plans(credentials)]);
+  const rows = plans.map(
+    (plan, index) =>
+      html`<div class="row"><span class="grow"><b>${plan.planName}</b><small>${planTerms(plan)}</small></span>${
+        plan.id === me.planId
+          ? html`<span class="tag">Current</span>`
+          : html`<button type="button" class="btn small" data-plan="${index}">Switch</button>`
+      }</div>`,
+  );
+  const body = html`<div class="card list">${rows}</div>
+<p class="hint">A new plan starts straight away. Your provider adjusts what you owe.</p>`;
+
+  return {
+    html: page({ title: 'Change plan', back: '#/home', body }),
+    mount(root) {
+      for (const button of findAll(root, 'button[data-plan]', HTMLButtonElement)) {
+        const plan = plans[Number(button.dataset.plan)];
+        button.addEventListener('click', async () => {
+          const confirmed = await confirmSheet(
+            `Switch to ${plan.planName}?`,
+            'Your connection restarts once to pick up the new speed.',
+            'Switch',
+          );
+          if (!confirmed) return;
+          await busy(button, async () => {
+            await home.upgrade(hs(), plan.id);
+            toast(`You're now on ${plan.planName}.`);
+            go('#/home');
+          });
+        });
+      }
+    },
+  };
+}

@@ -1,0 +1,180 @@
+// The safe-browsing screen: blocked categories and sites for everyone at home.
+import { home, refusedSession } from '../service.js';
+import { feature, homeSession, hs, provider } from '../state.js';
+import { html } from '../lib/markup.js';
+import { icon } from '../lib/icons.js';
+import { find, findAll } from '../lib/dom.js';
+import { page } from '../frame/page.js';
+import { toast } from '../frame/toast.js';
+import { handleError } from '../frame/errors.js';
+import { currentView, render } from '../frame/navigation.js';
+
+/** @typedef {import('../frame/navigation.js').View} View */
+/** @typedef {import('../service.js').DnsSettings} DnsSettings */
+
+const EXAMPLE_SITE = 'example.com';
+
+/**
+ * Whatever the customer pasted (an address, a "www." name, capitals) as a bare name.
+ * @param {string} text
+ */
+export function normaliseSite(text) {
+  return text
+    .trim()
+    .toLowerCase()
+    .replace(/^https?:\/\//, '')
+    .split('/')[0]
+    .replace(/^www\./, '');
+}
+
+/** @param {string} site already normalised */
+export function siteValid(site) {
+  return /^[a-z0-9.-]*\.[a-z]{2,}$/.test(site);
+}
+
+const DNS_CATEGORIES = [
+  { key: 'adult', label: 'Adult content', detail: 'Pornography and explicit sites' },
+  { key: 'gambling', label: 'Betting & gambling', detail: 'Betting sites and apps' },
+  { key: 'malware', label: 'Scams & malware', detail: 'Phishing, fake shops, viruses (recommended)' },
+  { key: 'ads', label: 'Ads & trackers', detail: 'Fewer ads, faster pages' },
+  { key: 'social', label: 'Social media', detail: 'TikTok, Instagram, Facebook, X…' },
+  { key: 'streaming', label: 'Video streaming', detail: 'YouTube, Netflix… (saves data)' },
+];
+
+/**
+ * Saves are not serialised, and every answer redraws the screen from a fresh load,
+ * which may land before a later save does. So the record the last save sent stays the
+ * base for further changes until a load that no save can have overtaken.
+ */
+const dnsSaves = {
+  inFlight: 0,
+  sent: 0,
+  /** @type {DnsSettings | null} */
+  last: null,
+  /** home token the last record was sent with; another session never builds on it */
+  token: '',
+};
+
+function showingDns() {
+  return currentView() === 'dns';
+}
+
+/** @param {string} back */
+function dnsNotSwitchedOn(back) {
+  const body = html`<div class="card stack center"><span class="ic big">${icon('shield')}</span><p>${provider?.name ?? ''} hasn't switched on Safe browsing yet. When they do, you'll be able to block adult sites, betting, scams and more for every device at home.</p></div>`;
+  return page({ title: 'Safe browsing', back, body });
+}
+
+/** @param {DnsSettings} record */
+function dnsBody(record) {
+  const stats =
+    record.stats !== undefined &&
+    record.stats !== null &&
+    html`<small class="muted">${record.stats.blockedToday ?? 0} requests blocked today</small>`;
+  const categories = DNS_CATEGORIES.map(
+    ({ key, label, detail }) =>
+      html`<label class="row switch-row"><span class="grow"><b>${label}</b><small>${detail}</small></span><input type="checkbox" role="switch" data-category="${key}"${record.categories?.[key] === true && html` checked`}${record.enabled !== true && html` disabled`}></label>`,
+  );
+  const blocked = (Array.isArray(record.blocked) ? record.blocked : []).map(
+    (site, index) =>
+      html`<div class="row"><span class="grow">${site}</span><button class="iconbtn" type="button" data-unblock="${index}" aria-label="Unblock ${site}">${icon('x')}</button></div>`,
+  );
+  const enabled = html`<input type="checkbox" role="switch" id="dns-enabled"${record.enabled === true && html` checked`}>`;
+  const siteField = html`<input class="plain" id="site" name="site" placeholder="e.g. ${EXAMPLE_SITE}" autocapitalize="none" spellcheck="false" aria-label="Site to block">`;
+  const addSite = html`<form class="row" id="add-site"><span class="grow">${siteField}</span><button class="iconbtn" type="submit" aria-label="Add">${icon('plus')}</button></form>`;
+  return html`<div class="card stack"><label class="switch-row"><span class="grow"><b>Safe browsing</b><small>Works on every device on your home internet. No app needed on them.</small></span>${enabled}</label>${stats}</div>
+<h2 class="section">Block</h2>
+<div class="card list">${categories}</div>
+<h2 class="section">Always block these sites</h2>
+<div class="card list">${blocked}${addSite}</div>
+<p class="hint">Changes reach your devices within a few minutes. A device using its own private DNS (some VPNs, "Private DNS" on Android) can get around it.</p>`;
+}
+
+/** @type {View} */
+export async function safeBrowsingView() {
+  const back = feature('router') ? '#/router' : '#/home';
+  const token = homeSession?.token ?? '';
+  const inFlightAtStart = dnsSaves.inFlight;
+  const sentAtStart = dnsSaves.sent;
+  /** @type {DnsSettings} */
+  let loaded;
+  try {
+    loaded = await home.dns(hs());
+  } catch (failure) {
+    if (refusedSession(failure)) throw failure;
+    return dnsNotSwitchedOn(back);
+  }
+  if (!(loaded instanceof Object) || Array.isArray(loaded)) return dnsNotSwitchedOn(back);
+
+  /** The record a change is merged over. */
+  const current = () => {
+    const overtaken = inFlightAtStart > 0 || dnsSaves.sent !== sentAtStart;
+    return overtaken && dnsSaves.last && dnsSaves.token === token ? dnsSaves.last : loaded;
+  };
+
+  /**
+   * @template {keyof DnsSettings} K
+   * @param {K} field
+   * @param {DnsSettings[K]} value
+   */
+  const save = async (field, value) => {
+    const record = { ...current(), [field]: value };
+    dnsSaves.last = record;
+    dnsSaves.token = token;
+    dnsSaves.sent += 1;
+    dnsSaves.inFlight += 1;
+    try {
+      await home.setDns(hs(), record);
+      toast('Saved.');
+    } catch (failure) {
+      handleError(failure);
+    } finally {
+      dnsSaves.inFlight -= 1;
+    }
+    // A late answer must not redraw a screen the customer has moved on to.
+    if (showingDns()) render();
+  };
+
+  return {
+    html: page({ title: 'Safe browsing', back, body: dnsBody(loaded) }),
+    mount(root) {
+      const enabled = find(root, '#dns-enabled', HTMLInputElement);
+      const categorySwitches = findAll(root, '[data-category]', HTMLInputElement);
+      enabled.addEventListener('change', () => {
+        for (const categorySwitch of categorySwitches) categorySwitch.disabled = !enabled.checked;
+        save('enabled', enabled.checked);
+      });
+      for (const categorySwitch of categorySwitches) {
+        categorySwitch.addEventListener('change', () => {
+          const key = String(categorySwitch.dataset.category);
+          save('categories', { ...current().categories, [key]: categorySwitch.checked });
+        });
+      }
+      const shown = Array.isArray(loaded.blocked) ? loaded.blocked : [];
+      for (const button of findAll(root, '[data-unblock]', HTMLButtonElement)) {
+        button.addEventListener('click', () => {
+          const site = shown[Number(button.dataset.unblock)];
+          const list = current().blocked;
+          save(
+            'blocked',
+            (Array.isArray(list) ? list : []).filter((entry) => entry !== site),
+          );
+        });
+      }
+      const form = find(root, '#add-site', HTMLFormElement);
+      const input = find(form, '#site', HTMLInputElement);
+      form.addEventListener('submit', (event) => {
+        event.preventDefault();
+        const site = normaliseSite(input.value);
+        if (!siteValid(site)) {
+          toast(`Enter a site like ${EXAMPLE_SITE}`, 'bad');
+          return;
+        }
+        const list = current().blocked;
+        const blocked = Array.isArray(list) ? list : [];
+        if (blocked.includes(site)) return;
+        save('blocked', [...blocked, site]);
+      });
+    },
+  };
+}

@@ -1,0 +1,167 @@
+// The sign-in screen: a code by SMS for home internet or for hotspot Wi-Fi.
+import { home, hotspot } from '../service.js';
+import { homeSession, hs, keepConfig, provider, startHomeSession, startWifiSession, wifiSession } from '../state.js';
+import { html } from '../lib/markup.js';
+import { icon } from '../lib/icons.js';
+import { callAddress } from '../lib/addresses.js';
+import { find, findAll } from '../lib/dom.js';
+import { brandRow, page } from '../frame/page.js';
+import { busy } from '../frame/busy.js';
+import { go } from '../frame/navigation.js';
+
+/** @typedef {import('../frame/navigation.js').View} View */
+/** @typedef {import('../service.js').Provider} Provider */
+/**
+ * @typedef {'home' | 'hotspot'} SignInMode
+ * @typedef {{who: string, message: string, unsure: boolean}} SentTo
+ */
+
+const SENT_FALLBACK = 'We sent you a code.';
+
+/**
+ * What the code step shows after a code request. A home answer that does not say
+ * where the code went is also what the platform gives for an unknown account.
+ * @param {SignInMode} mode
+ * @param {string} who
+ * @param {{message?: string, maskedPhone?: string} | null | undefined} answer
+ * @returns {SentTo}
+ */
+export function sentToFrom(mode, who, answer) {
+  return {
+    who,
+    message: answer?.message || SENT_FALLBACK,
+    unsure: mode === 'home' && !answer?.maskedPhone,
+  };
+}
+
+/** @param {SignInMode} mode */
+function requestStep(mode) {
+  const tab = (/** @type {SignInMode} */ own, /** @type {string} */ label) =>
+    html`<button type="button" role="tab" aria-selected="${own === mode ? 'true' : 'false'}" data-mode="${own}">${label}</button>`;
+  const field =
+    mode === 'home'
+      ? html`<label class="field">Account number<input name="who" required autofocus autocapitalize="characters" autocomplete="off" spellcheck="false" placeholder="e.g. 0002"></label>
+<p class="hint">It's on your bill, and it's the account number you use when you pay by M-Pesa. We'll text a 6-digit code to the phone on your account.</p>`
+      : html`<label class="field">Phone number you pay with<input name="who" type="tel" inputmode="tel" autocomplete="tel" required autofocus placeholder="07XX XXX XXX"></label>
+<p class="hint">We'll text you a 6-digit code. No password needed.</p>`;
+  return html`<div class="seg" role="tablist" aria-label="Service">${tab('home', 'Home internet')}${tab('hotspot', 'Hotspot Wi-Fi')}</div>
+<form id="f1" class="card stack">${field}
+<button class="btn">Send code</button></form>`;
+}
+
+/**
+ * @param {SentTo} sentTo
+ * @param {Provider} chosen
+ */
+function codeStep(sentTo, chosen) {
+  const call =
+    chosen.phone && html` Or call ${chosen.name} on <a href="${callAddress(chosen.phone)}">${chosen.phone}</a>.`;
+  return html`<form id="f2" class="card stack"><p>${sentTo.message}</p>
+${
+  sentTo.unsure &&
+  html`<p class="hint">No SMS within a minute? Check that you entered your account number from your bill, not your phone number.${call}</p>`
+}
+<label class="field">Code from the SMS<input name="code" class="otp" inputmode="numeric" autocomplete="one-time-code" pattern="[0-9]{4,8}" maxlength="8" required autofocus></label>
+<button class="btn">Sign in</button>
+<div class="row2"><button type="button" class="btn ghost" id="resend">Send again</button><button type="button" class="btn ghost" id="change">Change number</button></div>
+</form>`;
+}
+
+/**
+ * @param {SignInMode} mode
+ * @param {string} tenant
+ * @param {string} who
+ */
+function requestCode(mode, tenant, who) {
+  return mode === 'home' ? home.requestCode(tenant, who) : hotspot.requestCode(tenant, who);
+}
+
+/** @type {View} */
+export async function signinView(params) {
+  const chosen = /** @type {Provider} */ (provider);
+  /** @type {SignInMode} */
+  let mode = params.get('mode') === 'hotspot' ? 'hotspot' : 'home';
+  /** @type {SentTo | null} */
+  let sentTo = null;
+
+  const back =
+    (homeSession || wifiSession) && html`<a class="iconbtn" href="#/help" aria-label="Back">${icon('back')}</a>`;
+  const header = html`<header class="bar">${back}${brandRow()}</header>`;
+  const body = html`<h1 class="title">Sign in</h1>
+<div id="signin-body"></div>
+<button type="button" class="btn link" id="other">Not ${chosen.name}? Change provider</button>`;
+
+  /** @param {HTMLElement} container */
+  function draw(container) {
+    // A request that answers after the customer left has no screen to draw on.
+    if (!container.isConnected) return;
+    container.innerHTML = String(sentTo ? codeStep(sentTo, chosen) : requestStep(mode));
+    findAll(container, '[autofocus]', HTMLElement)[0]?.focus();
+    if (sentTo) attachCodeStep(container, sentTo);
+    else attachRequestStep(container);
+  }
+
+  /** @param {HTMLElement} container */
+  function attachRequestStep(container) {
+    for (const button of findAll(container, '.seg button', HTMLButtonElement)) {
+      button.addEventListener('click', () => {
+        mode = button.dataset.mode === 'hotspot' ? 'hotspot' : 'home';
+        draw(container);
+      });
+    }
+    const form = find(container, '#f1', HTMLFormElement);
+    const input = find(form, 'input[name="who"]', HTMLInputElement);
+    const submit = find(form, 'button.btn', HTMLButtonElement);
+    form.addEventListener('submit', (event) => {
+      event.preventDefault();
+      const who = input.value.trim();
+      busy(submit, async () => {
+        sentTo = sentToFrom(mode, who, await requestCode(mode, chosen.code, who));
+        draw(container);
+      });
+    });
+  }
+
+  /**
+   * @param {HTMLElement} container
+   * @param {SentTo} sent
+   */
+  function attachCodeStep(container, sent) {
+    const form = find(container, '#f2', HTMLFormElement);
+    const input = find(form, 'input[name="code"]', HTMLInputElement);
+    const submit = find(form, 'button.btn:not(.ghost)', HTMLButtonElement);
+    const resend = find(form, '#resend', HTMLButtonElement);
+    form.addEventListener('submit', (event) => {
+      event.preventDefault();
+      const code = input.value.trim();
+      busy(submit, async () => {
+        if (mode === 'home') {
+          startHomeSession(await home.verifyCode(chosen.code, sent.who, code));
+          keepConfig(await home.config(hs()));
+          go('#/home');
+        } else {
+          startWifiSession(await hotspot.verifyCode(chosen.code, sent.who, code));
+          go('#/hotspot');
+        }
+      });
+    });
+    resend.addEventListener('click', () => {
+      busy(resend, async () => {
+        sentTo = sentToFrom(mode, sent.who, await requestCode(mode, chosen.code, sent.who));
+        draw(container);
+      });
+    });
+    form.querySelector('#change')?.addEventListener('click', () => {
+      sentTo = null;
+      draw(container);
+    });
+  }
+
+  return {
+    html: page({ header, body }),
+    mount(root) {
+      draw(find(root, '#signin-body', HTMLElement));
+      root.querySelector('#other')?.addEventListener('click', () => go('#/provider'));
+    },
+  };
+}

@@ -1,0 +1,148 @@
+// The speed test screen: on the router, or a download on this phone.
+import { home } from '../service.js';
+import { hs } from '../state.js';
+import { html } from '../lib/markup.js';
+import { poll } from '../lib/polling.js';
+import { icon } from '../lib/icons.js';
+import { find } from '../lib/dom.js';
+import { page } from '../frame/page.js';
+import { busy } from '../frame/busy.js';
+
+/** @typedef {import('../frame/navigation.js').View} View */
+/** @typedef {import('../service.js').SpeedTestState} SpeedTestState */
+
+// The host's content security policy lets the page connect to this origin; both are
+// set in the CMake project, and a test keeps this copy equal to it.
+export const SPEED_TEST_ORIGIN = 'https://speed.cloudflare.com';
+const SPEED_TEST_BYTES = 25_000_000;
+const ROUTER_POLL_MS = 3000;
+const ROUTER_POLLS = 30;
+
+/**
+ * Scaled to tenths so that decimal speeds on the thresholds count as reaching them.
+ * @param {number} speed measured, Mbps
+ * @param {number | null | undefined} plan the plan's download speed, Mbps
+ */
+export function speedVerdict(speed, plan) {
+  if (!plan) return '';
+  if (speed * 10 >= plan * 8) return 'That matches your plan.';
+  if (speed * 10 >= plan * 5) return 'A bit below your plan.';
+  return 'Well below your plan. If it stays like this, report it in Help.';
+}
+
+/**
+ * The speed a finished router test reports, or null when it failed.
+ * @param {SpeedTestState} state
+ */
+export function routerTestSpeed(state) {
+  if (state.error !== undefined && state.error !== null && state.error !== '') return null;
+  const speed = Number(state.mbps ?? state.downloadMbps);
+  return Number.isFinite(speed) && speed > 0 ? speed : null;
+}
+
+/**
+ * @param {number} bytes received so far
+ * @param {number} milliseconds since just before the request
+ */
+export function downloadMbps(bytes, milliseconds) {
+  return (bytes * 8) / (milliseconds / 1000) / 1_000_000;
+}
+
+/** @param {number} speed Mbps */
+function speedText(speed) {
+  return speed.toFixed(1);
+}
+
+/**
+ * Times the download from just before the request, so connecting and the wait for
+ * the first byte count, and reports the speed so far after every piece of the body.
+ * @param {(speed: number) => void} progress
+ * @returns {Promise<number>} the speed over the whole body, Mbps
+ */
+async function phoneDownload(progress) {
+  const start = performance.now();
+  const response = await fetch(`${SPEED_TEST_ORIGIN}/__down?bytes=${SPEED_TEST_BYTES}`, { cache: 'no-store' });
+  let bytes = 0;
+  if (response.body) {
+    const reader = response.body.getReader();
+    for (let piece = await reader.read(); !piece.done; piece = await reader.read()) {
+      bytes += piece.value.byteLength;
+      progress(downloadMbps(bytes, performance.now() - start));
+    }
+  }
+  return downloadMbps(bytes, performance.now() - start);
+}
+
+/** @type {View} */
+export async function speedView() {
+  const [record, subscriber] = await Promise.all([home.router(hs()).catch(() => null), home.me(hs())]);
+  const plan = Number(subscriber?.speedDownload) > 0 ? subscriber.speedDownload : null;
+  const onRouter = record?.canSpeedTest === true;
+  const routerButton =
+    onRouter &&
+    html`<button class="btn" type="button" id="router-test">${icon('router')}Test the line (on the router)</button>`;
+  const body = html`<div class="card stack center">
+<div class="muted" id="speed-status" role="status">Tap a test to start</div>
+<div class="big-num speed" id="speed-value">–</div>
+<small class="muted">Mbps download${plan && ` · your plan is ${plan} Mbps`}</small>
+</div>
+<div class="stack">${routerButton}<button class="${onRouter ? 'btn ghost' : 'btn'}" type="button" id="phone-test">${icon('gauge')}Test on this phone</button></div>
+<p class="hint">The router test shows what reaches your house. The phone test also includes your Wi-Fi, so it's lower far from the router.</p>`;
+  return {
+    html: page({ title: 'Speed test', back: '#/router', body }),
+    mount(root) {
+      const status = find(root, '#speed-status', HTMLElement);
+      const value = find(root, '#speed-value', HTMLElement);
+      /** @param {string} statusText @param {string} [valueText] */
+      const show = (statusText, valueText) => {
+        status.textContent = statusText;
+        if (valueText !== undefined) value.textContent = valueText;
+      };
+
+      const routerTest = root.querySelector('#router-test');
+      if (routerTest instanceof HTMLButtonElement) {
+        routerTest.addEventListener('click', () =>
+          busy(routerTest, async () => {
+            show('Testing on the router…', '…');
+            await home.startSpeedTest(hs());
+            let finished = /** @type {SpeedTestState | null} */ (null);
+            const outcome = await poll({
+              interval: ROUTER_POLL_MS,
+              times: ROUTER_POLLS,
+              shown: () => routerTest.isConnected,
+              check: async () => {
+                const state = await home.speedTest(hs());
+                if (state?.done !== true) return false;
+                finished = state;
+                return true;
+              },
+            });
+            if (outcome === 'limit') show("The router didn't answer in time. Try again later.");
+            if (outcome !== 'seen' || finished === null) return;
+            const speed = routerTestSpeed(finished);
+            if (speed === null) {
+              show("The router couldn't finish the test. Try again in a few minutes, or use the phone test.", '–');
+            } else {
+              show(`Router test · ${speedVerdict(speed, plan)}`, speedText(speed));
+            }
+          }),
+        );
+      }
+
+      const phoneTest = find(root, '#phone-test', HTMLButtonElement);
+      phoneTest.addEventListener('click', () =>
+        busy(phoneTest, async () => {
+          show('Testing on this phone…');
+          try {
+            const speed = await phoneDownload((sofar) => {
+              if (Number.isFinite(sofar)) value.textContent = speedText(sofar);
+            });
+            show(`Phone test · ${speedVerdict(speed, plan)}`, speedText(speed));
+          } catch {
+            show("The test couldn't run. Check you're online.", '–');
+          }
+        }),
+      );
+    },
+  };
+}

@@ -1,0 +1,58 @@
+// Service access: the page's one way to the service client, and what its failures
+// and answers say to the customer. The service client ships as a file of its own,
+// so this is the only module that imports it.
+import {
+  ApiError,
+  DEFAULT_MESSAGE,
+  DEMO_CODE,
+  SIGN_IN_AGAIN_MESSAGE,
+  home,
+  hotspot,
+  providerDirectory,
+  providerInfo,
+  resolveProvider,
+} from '../api.js';
+
+export { ApiError, DEMO_CODE, SIGN_IN_AGAIN_MESSAGE, home, hotspot, providerDirectory, providerInfo, resolveProvider };
+
+/**
+ * @typedef {import('../api.js').Credentials} Credentials
+ * @typedef {import('../api.js').Provider} Provider
+ * @typedef {import('../api.js').DirectoryEntry} DirectoryEntry
+ * @typedef {import('../api.js').PortalConfig} PortalConfig
+ * @typedef {import('../api.js').Subscriber} Subscriber
+ * @typedef {import('../api.js').Payment} Payment
+ * @typedef {import('../api.js').Plan} Plan
+ * @typedef {import('../api.js').Connection} Connection
+ * @typedef {import('../api.js').Router} Router
+ * @typedef {import('../api.js').WifiNetwork} WifiNetwork
+ * @typedef {import('../api.js').Device} Device
+ * @typedef {import('../api.js').SpeedTestState} SpeedTestState
+ * @typedef {import('../api.js').DnsSettings} DnsSettings
+ * @typedef {import('../api.js').HotspotOffer} HotspotOffer
+ * @typedef {import('../api.js').Bundle} Bundle
+ * @typedef {import('../api.js').Receipt} Receipt
+ * @typedef {import('../api.js').Purchase} Purchase
+ * @typedef {import('../api.js').Ticket} Ticket
+ */
+
+/**
+ * The text a failure or an answer carries for the customer, or the fallback when it
+ * carries none.
+ * @param {unknown} value
+ * @param {string} [fallback]
+ */
+export function messageOf(value, fallback = DEFAULT_MESSAGE) {
+  const message = value instanceof Object && 'message' in value ? value.message : '';
+  return typeof message === 'string' && message !== '' ? message : fallback;
+}
+
+/**
+ * Whether the service refused the session's token. Only the service client's own
+ * errors count: another error that happens to carry 401 signs nobody out.
+ * @param {unknown} failure
+ * @returns {failure is ApiError}
+ */
+export function refusedSession(failure) {
+  return failure instanceof ApiError && failure.status === 401;
+}

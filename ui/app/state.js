@@ -1,0 +1,166 @@
+// The page's state: storage, the four persistent variables, credentials and the
+// rules for clearing them.
+
+/**
+ * @typedef {import('./service.js').Provider} Provider
+ * @typedef {import('./service.js').PortalConfig} PortalConfig
+ * @typedef {import('./service.js').Credentials} Credentials
+ * @typedef {{token: string, username: string, fullName: string}} HomeSession
+ * @typedef {{token: string, phone: string}} WifiSession
+ *
+ * @typedef {object} Store
+ * @property {(key: string) => any} get
+ * @property {(key: string, value: unknown) => void} set
+ * @property {(key: string) => void} del
+ */
+
+const STORAGE_PREFIX = 'kiv.';
+
+/**
+ * Wraps a Web Storage so that no read or write can fail: a web view may refuse
+ * storage altogether, run out of quota, or hold a value some other build wrote.
+ * @param {() => Pick<Storage, 'getItem' | 'setItem' | 'removeItem'> | undefined} storage looked up on every call, since even
+ *   reaching `localStorage` can throw
+ * @returns {Store}
+ */
+export function createStore(storage) {
+  return {
+    get(key) {
+      try {
+        const text = storage()?.getItem(STORAGE_PREFIX + key);
+        return text == null ? null : JSON.parse(text);
+      } catch {
+        return null;
+      }
+    },
+    set(key, value) {
+      try {
+        storage()?.setItem(STORAGE_PREFIX + key, JSON.stringify(value));
+      } catch {
+        // Full or refused storage: the page keeps working on its variables.
+      }
+    },
+    del(key) {
+      try {
+        storage()?.removeItem(STORAGE_PREFIX + key);
+      } catch {
+        // As for set: the variables stay authoritative until the page closes.
+      }
+    },
+  };
+}
+
+export const store = createStore(() => globalThis.localStorage);
+
+/** @type {Provider | null} */
+export let provider = null;
+/** @type {HomeSession | null} */
+export let homeSession = null;
+/** @type {WifiSession | null} */
+export let wifiSession = null;
+/** @type {PortalConfig | null} */
+export let config = null;
+
+/** Fills the four variables from storage; from then on they are authoritative. */
+export function loadState() {
+  provider = store.get('provider');
+  homeSession = store.get('home');
+  wifiSession = store.get('wifi');
+  config = store.get('config');
+}
+
+/**
+ * Keeps exactly the three fields of a home verification answer.
+ * @param {{token: string, username: string, fullName: string}} answer
+ */
+export function startHomeSession({ token, username, fullName }) {
+  homeSession = { token, username, fullName };
+  store.set('home', homeSession);
+}
+
+/**
+ * Keeps exactly the two fields of a hotspot verification or purchase claim answer.
+ * @param {{token: string, phone: string}} answer
+ */
+export function startWifiSession({ token, phone }) {
+  wifiSession = { token, phone };
+  store.set('wifi', wifiSession);
+}
+
+/** @param {PortalConfig} fresh the whole answer of the config call, unchanged */
+export function keepConfig(fresh) {
+  config = fresh;
+  store.set('config', fresh);
+}
+
+/** The config belongs to the home session, so it goes with it. */
+export function homeSignOut() {
+  homeSession = null;
+  config = null;
+  store.del('home');
+  store.del('config');
+}
+
+export function hotspotSignOut() {
+  wifiSession = null;
+  store.del('wifi');
+}
+
+/**
+ * Sessions belong to the provider that issued them, so choosing one (even the same
+ * one again) ends both. The caller follows with `applyBrand()` and `go('#/signin')`.
+ * @param {Provider} chosen
+ */
+export function providerSwitchOver(chosen) {
+  provider = chosen;
+  store.set('provider', chosen);
+  homeSession = null;
+  wifiSession = null;
+  config = null;
+  store.del('home');
+  store.del('wifi');
+  store.del('config');
+}
+
+/** Forgets everything. The caller follows with `applyBrand()` and `go('#/provider')`. */
+export function providerReset() {
+  homeSignOut();
+  hotspotSignOut();
+  provider = null;
+  store.del('provider');
+}
+
+/**
+ * @param {string | undefined} token
+ * @returns {Credentials}
+ */
+function credentials(token) {
+  /** @type {Credentials} */
+  const result = {};
+  if (token !== undefined) result.token = token;
+  if (provider) result.tenant = provider.code;
+  return result;
+}
+
+/** Credentials for a home-internet call. */
+export function hs() {
+  return credentials(homeSession?.token);
+}
+
+/** Credentials for a hotspot-account call. */
+export function ws() {
+  return credentials(wifiSession?.token);
+}
+
+/** The public hotspot calls name the provider alone. */
+export function providerCode() {
+  return provider?.code ?? '';
+}
+
+/**
+ * A config left behind by a session that ended must not switch anything on.
+ * @param {string} name
+ */
+export function feature(name) {
+  return homeSession !== null && config?.features?.[name] === true;
+}
