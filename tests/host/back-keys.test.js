@@ -11,8 +11,13 @@ const sleep = (milliseconds) => new Promise((resolve) => setTimeout(resolve, mil
 
 // The demo provider answers inside the page and trusts any token.
 const DEMO = {
-  code: 'DEMO', name: 'Sample Fibre', logoUrl: null, color: '#0E7490',
-  phone: '0700 000 000', email: 'help@samplefibre.co.ke', tagline: 'Demo provider · sample data',
+  code: 'DEMO',
+  name: 'Sample Fibre',
+  logoUrl: null,
+  color: '#0E7490',
+  phone: '0700 000 000',
+  email: 'help@samplefibre.co.ke',
+  tagline: 'Demo provider · sample data',
 };
 const DEMO_HOME = { token: 'demo-home-token', username: 'jane.mwikali', fullName: 'Jane Mwikali' };
 
