@@ -36,6 +36,7 @@ private:
   bool inbox_empty();
   void start_waiting_calls();
   void start(PreparedCall call);
+  bool send_again_if_unprocessed(Transfer& failed);
   void finish_done_calls();
   void fail_calls_in_flight();
   void close_pool_when_idle();
@@ -58,6 +59,7 @@ private:
 
   // The worker's own.
   std::unordered_map<CURL*, std::unique_ptr<Transfer>> transfers_;
+  ClosingConnections closing_connections_{settings_.total_timeout};
   std::optional<std::chrono::steady_clock::time_point> pool_idle_since_;
 
   std::jthread worker_; // last, so that it stops before the rest goes

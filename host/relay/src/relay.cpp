@@ -45,8 +45,11 @@ void Relay::call(Request request, Completion completion) {
     completion(Error::network);
     return;
   }
-  client.submit({std::move(request.method), state_->settings.base_address + request.path,
-                 std::move(headers), std::move(request.body), std::move(completion)});
+  client.submit({.method = std::move(request.method),
+                 .address = state_->settings.base_address + request.path,
+                 .headers = std::move(headers),
+                 .body = std::move(request.body),
+                 .completion = std::move(completion)});
 }
 
 } // namespace kivaro::relay
