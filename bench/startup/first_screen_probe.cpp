@@ -4,8 +4,9 @@
 // Usage: first_screen_probe <settle ms> <limit ms> <program> [arguments...]
 // Prints: first_screen_ms=<n> settled=<0|1> and, for each of ui, web and network,
 // <role>_rss_kib=<n> <role>_pss_kib=<n> (resident and proportional set sizes).
-// A run is settled when the screen stayed unchanged for the settle time before the
-// limit; an unsettled run's numbers mean nothing and are not to be counted.
+// A run is settled when, before the limit, the screen stayed unchanged for the settle time
+// while the program's processes were nearly idle; an unsettled run's numbers mean nothing
+// and are not to be counted.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
@@ -152,6 +153,36 @@ std::vector<pid_t> process_tree(pid_t root) {
   return tree;
 }
 
+// Processor time the processes have used so far, user and system (Linux clock ticks).
+long processor_ticks(const std::vector<pid_t>& processes) {
+  long ticks = 0;
+  for (const pid_t process : processes) {
+    std::ifstream stat{"/proc/" + std::to_string(process) + "/stat"};
+    std::string line;
+    std::getline(stat, line);
+    const auto closing = line.rfind(')');
+    if (closing == std::string::npos) {
+      continue;
+    }
+    // After the name: state, then fields 4 to 13, then user and system time.
+    std::istringstream rest{line.substr(closing + 2)};
+    std::string field;
+    for (int index = 3; index <= 13; ++index) {
+      rest >> field;
+    }
+    long user = 0;
+    long system = 0;
+    rest >> user >> system;
+    ticks += user + system;
+  }
+  return ticks;
+}
+
+std::chrono::milliseconds processor_time(pid_t root) {
+  static const long ticks_per_second = sysconf(_SC_CLK_TCK);
+  return std::chrono::milliseconds{processor_ticks(process_tree(root)) * 1000 / ticks_per_second};
+}
+
 // The value in KiB of the first line of the file that starts with the label.
 long kib_field(const std::string& path, const std::string& label) {
   std::ifstream input{path};
@@ -232,6 +263,12 @@ int main(int argument_count, char** arguments) {
     std::uint64_t hash;
   };
   std::vector<Change> changes{{start, grabber.hash()}};
+  // An unchanged screen alone is no proof: on a loaded machine a window can stay blank for
+  // longer than the settle time while its web process still works on the page. So the
+  // screen must also stay unchanged over a settle time in which the program's processes
+  // were nearly idle.
+  Clock::time_point quiet_since = start;
+  std::chrono::milliseconds processor_at_quiet_since{0};
   bool settled = false;
   while (Clock::now() - start < limit) {
     std::this_thread::sleep_for(std::chrono::milliseconds{4});
@@ -239,10 +276,20 @@ int main(int argument_count, char** arguments) {
     const Clock::time_point now = Clock::now();
     if (hash != changes.back().hash) {
       changes.push_back({now, hash});
-    } else if (changes.size() > 1 && now - changes.back().at >= settle) {
+      quiet_since = now;
+      processor_at_quiet_since = processor_time(child);
+      continue;
+    }
+    if (changes.size() == 1 || now - quiet_since < settle) {
+      continue;
+    }
+    const std::chrono::milliseconds processor = processor_time(child);
+    if (processor - processor_at_quiet_since <= settle / 10) {
       settled = true;
       break;
     }
+    quiet_since = now;
+    processor_at_quiet_since = processor;
   }
   const auto memory = memory_by_role(child);
 
