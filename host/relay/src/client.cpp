@@ -59,8 +59,9 @@ ShareHandle make_session_cache() {
 
 } // namespace
 
-Client::Client(Settings settings)
-    : settings_(std::move(settings)), worker_([this](const std::stop_token& stop) { run(stop); }) {}
+Client::Client(Settings settings, PreparedRoots& roots)
+    : settings_(std::move(settings)), prepared_roots_(roots),
+      worker_([this](const std::stop_token& stop) { run(stop); }) {}
 
 Client::~Client() {
   worker_.request_stop();
@@ -86,11 +87,11 @@ void Client::submit(PreparedCall call) {
   unsent.completion(Error::network);
 }
 
-// Parsing the roots takes long enough to drop a frame or two, so it happens here, on the
-// worker, and never on the thread that made the first call.
+// Waiting for the roots takes long enough to drop a frame or two, so it happens here, on
+// the worker, and never on the thread that made the first call.
 void Client::make_client() {
   initialise_library_once();
-  roots_ = root_store_from_pem(settings_.trusted_roots_pem);
+  roots_ = prepared_roots_.take();
   share_ = make_session_cache();
   MultiHandle multi = make_pool();
   if (!roots_ || !share_ || !multi) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "curl_handles.h"
+#include "prepared_roots.h"
 #include "root_store.h"
 #include "transfer.h"
 
@@ -21,7 +22,7 @@ class Client {
 public:
   // Starts the worker, which makes the client and stops the process with "http client"
   // when it cannot.
-  explicit Client(Settings settings);
+  Client(Settings settings, PreparedRoots& roots);
   // Stops the worker at once; calls in flight are abandoned without completing.
   ~Client();
   Client(const Client&) = delete;
@@ -47,6 +48,7 @@ private:
   // transfers go, then the pool's connections close, and only then the TLS session cache
   // and the roots that those connections refer to.
   const Settings settings_;
+  PreparedRoots& prepared_roots_;
   RootStore roots_;
   ShareHandle share_;
   TransferSettings transfer_settings_;
