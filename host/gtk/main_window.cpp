@@ -1,6 +1,7 @@
 #include "main_window.h"
 
 #include "back_keys.h"
+#include "graphics.h"
 #include "navigation_policy.h"
 #include "page_origin.h"
 #include "window_icon.h"
@@ -52,6 +53,7 @@ std::variant<MainWindow, std::string> open_main_window(GtkApplication* applicati
   set_icon(window, std::get<IconImages>(icon));
 
   WebKitSettings* view_settings = web_view_settings();
+  suit_drawing_to_machine(view_settings);
   auto* view = WEBKIT_WEB_VIEW(
       g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", parts.web_context, "user-content-manager",
                    parts.content_manager, "settings", view_settings, "is-controlled-by-automation",

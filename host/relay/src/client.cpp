@@ -10,6 +10,8 @@ namespace kivaro::relay {
 namespace {
 
 constexpr long connections_per_host = 6;
+// A server closing connection after connection is not met with sends without end.
+constexpr int most_times_sent_again = 5;
 
 // The client whose worker runs on this thread, if any: calls made from a completion
 // need no wake-up, as the worker looks at its inbox before it waits again.
@@ -57,8 +59,9 @@ ShareHandle make_session_cache() {
 
 } // namespace
 
-Client::Client(Settings settings)
-    : settings_(std::move(settings)), worker_([this](const std::stop_token& stop) { run(stop); }) {}
+Client::Client(Settings settings, PreparedRoots& roots)
+    : settings_(std::move(settings)), prepared_roots_(roots),
+      worker_([this](const std::stop_token& stop) { run(stop); }) {}
 
 Client::~Client() {
   worker_.request_stop();
@@ -84,18 +87,22 @@ void Client::submit(PreparedCall call) {
   unsent.completion(Error::network);
 }
 
-// Parsing the roots takes long enough to drop a frame or two, so it happens here, on the
-// worker, and never on the thread that made the first call.
+// Waiting for the roots takes long enough to drop a frame or two, so it happens here, on
+// the worker, and never on the thread that made the first call.
 void Client::make_client() {
   initialise_library_once();
-  roots_ = root_store_from_pem(settings_.trusted_roots_pem);
+  roots_ = prepared_roots_.take();
   share_ = make_session_cache();
   MultiHandle multi = make_pool();
   if (!roots_ || !share_ || !multi) {
     stop_for_http_client();
   }
-  transfer_settings_ = {settings_.connect_timeout, settings_.total_timeout, settings_.idle_timeout,
-                        roots_.get(), share_.get()};
+  transfer_settings_ = {settings_.connect_timeout,
+                        settings_.total_timeout,
+                        settings_.idle_timeout,
+                        roots_.get(),
+                        share_.get(),
+                        &closing_connections_};
   const std::scoped_lock lock(mutex_);
   multi_ = std::move(multi);
 }
@@ -141,6 +148,9 @@ void Client::start_waiting_calls() {
 }
 
 void Client::start(PreparedCall call) {
+  if (!call.started) {
+    call.started = std::chrono::steady_clock::now();
+  }
   auto transfer = std::make_unique<Transfer>(std::move(call));
   if (!transfer->configure(transfer_settings_) ||
       curl_multi_add_handle(multi_.get(), transfer->handle()) != CURLM_OK) {
@@ -173,15 +183,33 @@ void Client::finish_done_calls() {
     std::unique_ptr<Transfer> transfer = std::move(found->second);
     transfers_.erase(found);
     const bool removed = curl_multi_remove_handle(multi_.get(), handle) == CURLM_OK;
+    finished_any = true;
+    if (removed && result != CURLE_OK && send_again_if_unprocessed(*transfer)) {
+      continue;
+    }
     Outcome outcome = removed ? transfer->outcome(result) : Outcome{Error::network};
     Completion completion = transfer->take_completion();
     transfer.reset();
-    finished_any = true;
     completion(std::move(outcome));
   }
   if (finished_any && transfers_.empty()) {
     pool_idle_since_ = std::chrono::steady_clock::now();
   }
+}
+
+// A server that closes a connection says which streams it never processed; their requests
+// go out again on another connection, payments included, as they were never acted on.
+bool Client::send_again_if_unprocessed(Transfer& failed) {
+  const PreparedCall& call = failed.call();
+  const bool time_left = std::chrono::steady_clock::now() - *call.started < settings_.total_timeout;
+  if (!failed.provably_unprocessed() || call.times_sent_again >= most_times_sent_again ||
+      !time_left) {
+    return false;
+  }
+  PreparedCall again = failed.take_call();
+  ++again.times_sent_again;
+  start(std::move(again));
+  return true;
 }
 
 void Client::fail_calls_in_flight() {

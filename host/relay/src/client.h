@@ -3,6 +3,7 @@
 #pragma once
 
 #include "curl_handles.h"
+#include "prepared_roots.h"
 #include "root_store.h"
 #include "transfer.h"
 
@@ -21,7 +22,7 @@ class Client {
 public:
   // Starts the worker, which makes the client and stops the process with "http client"
   // when it cannot.
-  explicit Client(Settings settings);
+  Client(Settings settings, PreparedRoots& roots);
   // Stops the worker at once; calls in flight are abandoned without completing.
   ~Client();
   Client(const Client&) = delete;
@@ -36,6 +37,7 @@ private:
   bool inbox_empty();
   void start_waiting_calls();
   void start(PreparedCall call);
+  bool send_again_if_unprocessed(Transfer& failed);
   void finish_done_calls();
   void fail_calls_in_flight();
   void close_pool_when_idle();
@@ -46,6 +48,7 @@ private:
   // transfers go, then the pool's connections close, and only then the TLS session cache
   // and the roots that those connections refer to.
   const Settings settings_;
+  PreparedRoots& prepared_roots_;
   RootStore roots_;
   ShareHandle share_;
   TransferSettings transfer_settings_;
@@ -58,6 +61,7 @@ private:
 
   // The worker's own.
   std::unordered_map<CURL*, std::unique_ptr<Transfer>> transfers_;
+  ClosingConnections closing_connections_{settings_.total_timeout};
   std::optional<std::chrono::steady_clock::time_point> pool_idle_since_;
 
   std::jthread worker_; // last, so that it stops before the rest goes

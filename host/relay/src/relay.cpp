@@ -10,19 +10,21 @@
 namespace kivaro::relay {
 
 struct Relay::State {
-  explicit State(Settings relay_settings) : settings(std::move(relay_settings)) {}
+  explicit State(Settings relay_settings)
+      : settings(std::move(relay_settings)), roots(settings.trusted_roots_pem) {}
 
   // The one client, made by the first call that passed its checks; calls arriving
   // together wait here for it.
   Client& client() {
     const std::scoped_lock lock(mutex);
     if (!shared_client) {
-      shared_client = std::make_unique<Client>(settings);
+      shared_client = std::make_unique<Client>(settings, roots);
     }
     return *shared_client;
   }
 
   const Settings settings;
+  PreparedRoots roots; // parsed from the start, taken by the client
   std::mutex mutex;
   std::unique_ptr<Client> shared_client;
 };
@@ -45,8 +47,11 @@ void Relay::call(Request request, Completion completion) {
     completion(Error::network);
     return;
   }
-  client.submit({std::move(request.method), state_->settings.base_address + request.path,
-                 std::move(headers), std::move(request.body), std::move(completion)});
+  client.submit({.method = std::move(request.method),
+                 .address = state_->settings.base_address + request.path,
+                 .headers = std::move(headers),
+                 .body = std::move(request.body),
+                 .completion = std::move(completion)});
 }
 
 } // namespace kivaro::relay

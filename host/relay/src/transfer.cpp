@@ -1,12 +1,14 @@
 #include "transfer.h"
 
 #include "curl_header_lines.h"
+#include "library_notices.h"
 #include "utf8_repair.h"
 
 #include "kivaro/project.h"
 
 #include <openssl/ssl.h>
 
+#include <algorithm>
 #include <limits>
 
 namespace kivaro::relay {
@@ -25,6 +27,17 @@ long milliseconds(std::chrono::milliseconds duration) {
   return static_cast<long>(duration.count());
 }
 
+// What is left of the call's total time when it is sent again.
+std::chrono::milliseconds time_left(const PreparedCall& call,
+                                    std::chrono::milliseconds total_timeout) {
+  if (!call.started) {
+    return total_timeout;
+  }
+  const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(
+      std::chrono::steady_clock::now() - *call.started);
+  return std::max(total_timeout - spent, std::chrono::milliseconds(1));
+}
+
 // The library hands every connection a fresh TLS context; this one gives it the relay's
 // parsed roots instead of reading a bundle from disk for each handshake.
 CURLcode use_roots(CURL* /*easy*/, void* ssl_context, void* roots) {
@@ -39,8 +52,9 @@ bool Transfer::configure(const TransferSettings& settings) {
   if (!easy_) {
     return false;
   }
+  closing_connections_ = settings.closing_connections;
   return set_destination() && set_security(settings) && set_limits(settings) &&
-         set_method_and_body() && set_headers() && set_receivers() &&
+         set_method_and_body() && set_headers() && set_receivers() && set_resend_guard() &&
          set(easy_.get(), CURLOPT_SHARE, settings.share) && set(easy_.get(), CURLOPT_PRIVATE, this);
 }
 
@@ -71,7 +85,7 @@ bool Transfer::set_limits(const TransferSettings& settings) {
   CURL* easy = easy_.get();
   const auto idle_seconds = std::chrono::ceil<std::chrono::seconds>(settings.idle_timeout);
   return set(easy, CURLOPT_CONNECTTIMEOUT_MS, milliseconds(settings.connect_timeout)) &&
-         set(easy, CURLOPT_TIMEOUT_MS, milliseconds(settings.total_timeout)) &&
+         set(easy, CURLOPT_TIMEOUT_MS, milliseconds(time_left(call_, settings.total_timeout))) &&
          set(easy, CURLOPT_MAXAGE_CONN, static_cast<long>(idle_seconds.count()));
 }
 
@@ -118,10 +132,80 @@ bool Transfer::set_receivers() {
          set(easy, CURLOPT_WRITEDATA, this);
 }
 
+// The library sends a request again by itself when its reused connection died before any
+// answer came, which a server may well have processed (a payment paid twice). Only a
+// refused stream is sent again; every other second sending is stopped, and the call fails.
+bool Transfer::set_resend_guard() {
+  CURL* easy = easy_.get();
+  return set(easy, CURLOPT_PREREQFUNCTION, &Transfer::before_sending) &&
+         set(easy, CURLOPT_PREREQDATA, this) &&
+         // The stream, the refusal and the GOAWAY are told only in these texts.
+         set(easy, CURLOPT_DEBUGFUNCTION, &Transfer::library_text) &&
+         set(easy, CURLOPT_DEBUGDATA, this) && set(easy, CURLOPT_VERBOSE, 1L);
+}
+
+int Transfer::before_sending(void* transfer, char* /*remote_address*/, char* /*local_address*/,
+                             int /*remote_port*/, int local_port) {
+  auto& self = *static_cast<Transfer*>(transfer);
+  long redirects = 0;
+  if (curl_easy_getinfo(self.easy_.get(), CURLINFO_REDIRECT_COUNT, &redirects) != CURLE_OK) {
+    return CURL_PREREQFUNC_ABORT;
+  }
+  const bool same_request_again = self.sent_before_ && redirects == self.redirects_followed_;
+  if (same_request_again && !self.refused_unprocessed_) {
+    return CURL_PREREQFUNC_ABORT;
+  }
+  self.sent_before_ = true;
+  self.redirects_followed_ = redirects;
+  self.refused_unprocessed_ = false;
+  self.local_port_ = local_port;
+  self.stream_.reset();
+  return CURL_PREREQFUNC_OK;
+}
+
+int Transfer::library_text(CURL* /*handle*/, curl_infotype type, char* data, std::size_t size,
+                           void* transfer) {
+  if (type != CURLINFO_TEXT) {
+    return 0;
+  }
+  auto& self = *static_cast<Transfer*>(transfer);
+  const LibraryNotice notice = library_notice({data, size});
+  if (const auto* opened = std::get_if<StreamOpened>(&notice)) {
+    self.stream_ = opened->stream;
+  } else if (std::holds_alternative<RefusedStreamResent>(notice)) {
+    self.refused_unprocessed_ = true;
+    self.forget_connection();
+  } else if (const auto* closing = std::get_if<ConnectionClosing>(&notice)) {
+    // Told on whichever call was reading the connection; it speaks for all of its calls.
+    if (self.closing_connections_ != nullptr && self.local_port_ != 0) {
+      self.closing_connections_->closing(self.local_port_, closing->last_stream,
+                                         std::chrono::steady_clock::now());
+    }
+  }
+  return 0;
+}
+
+void Transfer::forget_connection() {
+  local_port_ = 0;
+  stream_.reset();
+}
+
+bool Transfer::provably_unprocessed() const {
+  return stream_ && closing_connections_ != nullptr &&
+         closing_connections_->unprocessed(local_port_, *stream_, std::chrono::steady_clock::now());
+}
+
 std::size_t Transfer::receive_header(char* data, std::size_t size, std::size_t count,
                                      void* transfer) {
   const std::size_t length = size * count;
-  static_cast<Transfer*>(transfer)->progress_.header_line({data, length});
+  auto& self = *static_cast<Transfer*>(transfer);
+  self.progress_.header_line({data, length});
+  if (length > 0 && (data[0] == '\r' || data[0] == '\n') &&
+      !self.progress_.final_headers_arrived()) {
+    // A redirect the library follows: until the next request goes out, a GOAWAY it reads
+    // while looking over idle connections concerns none of this call's connections.
+    self.forget_connection();
+  }
   return length;
 }
 

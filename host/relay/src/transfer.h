@@ -2,6 +2,7 @@
 #pragma once
 
 #include "answer_progress.h"
+#include "closing_connections.h"
 #include "curl_handles.h"
 #include "header_rules.h"
 #include "kivaro/relay.h"
@@ -10,6 +11,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,6 +25,10 @@ struct PreparedCall {
   std::vector<OutgoingHeader> headers;
   std::optional<std::string> body;
   Completion completion;
+  // Set when the call first goes out; a call sent again keeps its first start, so that
+  // the total time-out still counts from there.
+  std::optional<std::chrono::steady_clock::time_point> started{};
+  int times_sent_again = 0;
 };
 
 // What every transfer takes from the client.
@@ -32,6 +38,7 @@ struct TransferSettings {
   std::chrono::milliseconds idle_timeout;
   X509_STORE* roots = nullptr;
   CURLSH* share = nullptr; // the TLS session cache, so that new connections resume
+  ClosingConnections* closing_connections = nullptr;
 };
 
 class Transfer {
@@ -48,7 +55,13 @@ public:
   // The call's outcome once the library has finished it with the result.
   [[nodiscard]] Outcome outcome(CURLcode result) const;
 
+  // True when the failed call's request provably never reached processing: it went out
+  // on a stream above the last one its closing connection's server promised to process.
+  [[nodiscard]] bool provably_unprocessed() const;
+
   Completion take_completion() { return std::move(call_.completion); }
+  [[nodiscard]] const PreparedCall& call() const { return call_; }
+  PreparedCall take_call() { return std::move(call_); }
 
 private:
   bool set_destination();
@@ -57,6 +70,15 @@ private:
   bool set_method_and_body();
   bool set_headers();
   bool set_receivers();
+  bool set_resend_guard();
+  void forget_connection();
+
+  // Called by the library before each time it sends the request: for each redirect it
+  // follows, and when it would send the request again on a fresh connection.
+  static int before_sending(void* transfer, char* remote_address, char* local_address,
+                            int remote_port, int local_port);
+  static int library_text(CURL* handle, curl_infotype type, char* data, std::size_t size,
+                          void* transfer);
 
   static std::size_t receive_header(char* data, std::size_t size, std::size_t count,
                                     void* transfer);
@@ -67,6 +89,14 @@ private:
   HeaderList header_list_;
   std::string received_;
   AnswerProgress progress_;
+
+  // The attempt on the wire: its connection's local port and its HTTP/2 stream.
+  ClosingConnections* closing_connections_ = nullptr;
+  bool sent_before_ = false;
+  long redirects_followed_ = 0;
+  bool refused_unprocessed_ = false;
+  long local_port_ = 0;
+  std::optional<std::uint32_t> stream_;
 };
 
 } // namespace kivaro::relay

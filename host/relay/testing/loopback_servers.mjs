@@ -5,6 +5,8 @@
 //   plain   unencrypted HTTP, the target of a redirect the relay must refuse
 //   silent  accepts TCP connections and never says a word
 //   proxy   an HTTP proxy that only tunnels (CONNECT)
+// Routes that end streams and connections early tell what they processed under
+// /api/processed, so that tests can check that nothing was acted on twice.
 // Usage: node loopback_servers.mjs <authority folder>
 // Prints one JSON line with the port of each, then serves until its standard input
 // closes, so that it never outlives the test that started it.
@@ -23,6 +25,10 @@ const foreign = { key: read('foreign-server-key.pem'), cert: read('foreign-serve
 const seen = new Map(); // path without query -> number of requests received
 const tunnels = []; // targets of CONNECT requests
 const gatherings = new Map(); // tag -> { waiting: [answer], timer }
+const processed = new Map(); // path with query -> number of times acted on
+const refusedOnce = new Set(); // tags whose first stream was refused
+const closingGatherings = new Map(); // tag -> requests held until the connection closes
+const busySessions = new WeakMap(); // session -> { answered, lastStream }
 const connectionIds = new WeakMap();
 let nextConnectionId = 1;
 const ports = {};
@@ -57,6 +63,60 @@ function reset(request) {
 function startBodyAndStall(response) {
   response.writeHead(200, { 'content-type': 'text/plain', 'content-length': 100 });
   response.write('0123456789');
+}
+
+function actOn(request, response) {
+  const count = (processed.get(request.url) ?? 0) + 1;
+  processed.set(request.url, count);
+  sendJson(response, 200, { processed: count, connection: connectionOf(request) });
+}
+
+// Drops the whole connection with no word: the request may or may not have been acted on.
+function dropConnection(request) {
+  if (request.stream) request.stream.session.destroy();
+  else request.socket.destroy();
+}
+
+// Holds `count` requests of the tag, then tells their connection's client that only the
+// lowest stream will be processed (GOAWAY), answers that one and closes the connection.
+// Requests of the tag that come later, on other connections, are answered.
+function closeAboveTheFirst(request, response, tag, count) {
+  if (closingGatherings.get(tag) === 'closed') return actOn(request, response);
+  const held = closingGatherings.get(tag) ?? [];
+  closingGatherings.set(tag, held);
+  held.push({ request, response });
+  if (held.length < count) return undefined;
+  closingGatherings.set(tag, 'closed');
+  held.sort((left, right) => left.request.stream.id - right.request.stream.id);
+  const session = held[0].request.stream.session;
+  actOn(held[0].request, held[0].response);
+  // Requests the client happened to send on other connections are answered there.
+  for (const other of held.filter((item) => item.request.stream.session !== session)) {
+    actOn(other.request, other.response);
+  }
+  return held[0].response.on('finish', () => {
+    session.goaway(http2.constants.NGHTTP2_NO_ERROR, held[0].request.stream.id);
+    setTimeout(() => session.destroy(), 200);
+  });
+}
+
+// A busy server: on each connection, after every 100 answers it says that it processes no
+// stream above the last one answered (GOAWAY) and closes; it never acts on those.
+function busy(request, response) {
+  const { stream } = request;
+  const session = stream.session;
+  const state = busySessions.get(session) ?? { answered: 0, highest: 0, lastStream: Infinity };
+  busySessions.set(session, state);
+  if (stream.id > state.lastStream) return undefined;
+  actOn(request, response);
+  state.answered += 1;
+  state.highest = Math.max(state.highest, stream.id);
+  if (state.answered % 100 === 0) {
+    state.lastStream = state.highest;
+    session.goaway(http2.constants.NGHTTP2_NO_ERROR, state.lastStream);
+    setTimeout(() => session.destroy(), 200);
+  }
+  return undefined;
 }
 
 function gather(request, response, tag, count) {
@@ -102,6 +162,29 @@ async function handle(request, response) {
         bodyLength: body.length,
       });
     }
+    case 'processed':
+      if (address.searchParams.has('prefix')) {
+        const prefix = address.searchParams.get('prefix');
+        const counts = [...processed].filter(([url]) => url.startsWith(prefix)).map(([, count]) => count);
+        return sendJson(response, 200, { paths: counts.length, most: Math.max(0, ...counts) });
+      }
+      return sendJson(response, 200, { count: processed.get(address.searchParams.get('path')) ?? 0 });
+    case 'refuse-first':
+      if (request.stream && !refusedOnce.has(parts[1])) {
+        refusedOnce.add(parts[1]);
+        return request.stream.close(http2.constants.NGHTTP2_REFUSED_STREAM);
+      }
+      return actOn(request, response);
+    case 'close-above-the-first':
+      return closeAboveTheFirst(request, response, parts[1], Number(parts[2]));
+    case 'close-at-this':
+      // GOAWAY that covers this stream, then the connection ends with it unanswered.
+      request.stream.session.goaway(http2.constants.NGHTTP2_NO_ERROR, request.stream.id);
+      return setTimeout(() => request.stream.session.destroy(), 50);
+    case 'drop-connection':
+      return dropConnection(request);
+    case 'busy':
+      return busy(request, response);
     case 'seen':
       return sendJson(response, 200, { count: seen.get(address.searchParams.get('path')) ?? 0 });
     case 'tunnels':
