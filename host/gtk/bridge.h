@@ -2,6 +2,7 @@
 // and the host's answers to its calls.
 #pragma once
 
+#include "kivaro/bridge_dispatch.h"
 #include "kivaro/commands.h"
 
 #include <webkit2/webkit2.h>
@@ -26,7 +27,7 @@ private:
                              WebKitScriptMessageReply* reply, gpointer bridge);
   void receive(JSCValue* message, WebKitScriptMessageReply* reply);
 
-  const Commands& commands_;
+  const BridgeHost host_;
   WebKitWebView* view_ = nullptr;
 };
 

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace kivaro {
 namespace {
 
@@ -33,6 +36,23 @@ TEST(OpenerScope, AdmitsHttpsTelAndMailtoOnly) {
   for (const auto& entry : cases) {
     EXPECT_EQ(opener_admits(entry.address), entry.admitted) << entry.address;
   }
+}
+
+TEST(OpenerScope, OnlyAdmittedAddressesReachTheSystem) {
+  std::vector<std::string> handed_over;
+  const SystemOpener recording = [&handed_over](const std::string& address) {
+    handed_over.push_back(address);
+    return std::optional<std::string>{};
+  };
+  EXPECT_EQ(open_in_scope("tel:+254700000000", recording), std::nullopt);
+  EXPECT_EQ(open_in_scope("http://example.com/", recording), "refused");
+  EXPECT_EQ(open_in_scope("file:///etc/passwd", recording), "refused");
+  EXPECT_EQ(handed_over, std::vector<std::string>{"tel:+254700000000"});
+
+  const SystemOpener failing = [](const std::string&) {
+    return std::optional<std::string>{"no handler"};
+  };
+  EXPECT_EQ(open_in_scope("https://example.com/", failing), "no handler");
 }
 
 } // namespace

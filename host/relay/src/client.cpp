@@ -1,8 +1,8 @@
 #include "client.h"
 
+#include "kivaro/fatal.h"
+
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <limits>
 
 namespace kivaro::relay {
@@ -16,8 +16,7 @@ constexpr long connections_per_host = 6;
 thread_local const Client* worker_client = nullptr;
 
 [[noreturn]] void stop_for_http_client() {
-  std::fputs("http client\n", stderr);
-  std::abort();
+  fatal_stop("http client");
 }
 
 void initialise_library_once() {
