@@ -109,7 +109,12 @@ void Bridge::install(WebKitUserContentManager* manager) {
 }
 
 void Bridge::serve(WebKitWebView* view) {
-  view_ = view;
+  view_.reset(view);
+}
+
+std::string_view Bridge::shown_address() const {
+  const char* shown = view_.get() == nullptr ? nullptr : webkit_web_view_get_uri(view_.get());
+  return shown == nullptr ? std::string_view{} : std::string_view{shown};
 }
 
 gboolean Bridge::on_message(WebKitUserContentManager* /*manager*/, JSCValue* message,
@@ -120,6 +125,10 @@ gboolean Bridge::on_message(WebKitUserContentManager* /*manager*/, JSCValue* mes
 
 // A message does not say which document sent it, so the gate looks at what the view shows.
 void Bridge::receive(JSCValue* message, WebKitScriptMessageReply* reply) {
+  // The commands stop with the main loop; the page is going too, so nothing answers.
+  if (main_thread_work_ended()) {
+    return;
+  }
   auto page_reply = std::make_unique<PageReply>(PageReply{
       .reply =
           std::unique_ptr<WebKitScriptMessageReply, ScriptReplyUnref>{
@@ -127,8 +136,7 @@ void Bridge::receive(JSCValue* message, WebKitScriptMessageReply* reply) {
       .context = ObjectHandle<JSCContext>{static_cast<JSCContext*>(
           g_object_ref(jsc_value_get_context(message)))},
   });
-  const char* shown = view_ == nullptr ? nullptr : webkit_web_view_get_uri(view_);
-  dispatch_page_message(host_, shown == nullptr ? "" : shown, page_message(message),
+  dispatch_page_message(host_, shown_address(), page_message(message),
                         reply_on_main_thread(std::move(page_reply)));
 }
 

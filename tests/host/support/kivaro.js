@@ -6,12 +6,18 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
-export const buildFolder = fileURLToPath(new URL('../../../build/default/', import.meta.url));
+// KIVARO_BUILD_PRESET picks the build under test (the sanitizer run sets "sanitize").
+export const buildFolder = fileURLToPath(
+  new URL(`../../../build/${process.env.KIVARO_BUILD_PRESET || 'default'}/`, import.meta.url),
+);
 export const kivaroTestBinary = join(buildFolder, 'host/gtk/kivaro-test');
 
 const sleep = (milliseconds) => new Promise((resolve) => setTimeout(resolve, milliseconds));
 
-export async function makeHome() {
+// `resolvConf`: the program runs in a mount namespace of its own where this text is
+// /etc/resolv.conf, so its host-name lookups go to a name server the test controls.
+// `env`: settings for the program alone, not for the driver that starts it.
+export async function makeHome({ resolvConf, env = {} } = {}) {
   const root = await mkdtemp(join(tmpdir(), 'kivaro-host-test-'));
   const data = join(root, 'data');
   const cache = join(root, 'cache');
@@ -40,8 +46,15 @@ export async function makeHome() {
     .join('\n');
   await writeFile(join(config, 'mimeapps.list'), `[Default Applications]\n${handlers}\n`);
 
+  const exports = Object.entries(env).map(([name, value]) => `export ${name}='${value}'\n`);
+  let run = `'${kivaroTestBinary}' "$@"`;
+  if (resolvConf !== undefined) {
+    const stub = join(root, 'resolv.conf');
+    await writeFile(stub, resolvConf);
+    run = `unshare --mount --propagation private -- sh -c 'mount --bind "$0" /etc/resolv.conf && exec "$@"' '${stub}' ${run}`;
+  }
   const launcher = join(root, 'launch-kivaro');
-  await writeFile(launcher, `#!/bin/sh\n'${kivaroTestBinary}' "$@"\necho $? > '${exitStatus}'\n`);
+  await writeFile(launcher, `#!/bin/sh\n${exports.join('')}${run}\necho $? > '${exitStatus}'\n`);
   await chmod(launcher, 0o755);
 
   return {
