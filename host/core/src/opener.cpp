@@ -38,7 +38,11 @@ std::optional<std::string> open_in_scope(std::string_view address, const SystemO
   if (!opener_admits(address)) {
     return std::string{refused_address_message};
   }
-  return open(std::string{address});
+  const auto shaped = address_for_system(address);
+  if (!shaped) {
+    return std::string{refused_address_message};
+  }
+  return open(*shaped);
 }
 
 } // namespace kivaro
