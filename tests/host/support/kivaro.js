@@ -17,13 +17,15 @@ const sleep = (milliseconds) => new Promise((resolve) => setTimeout(resolve, mil
 // `resolvConf`: the program runs in a mount namespace of its own where this text is
 // /etc/resolv.conf, so its host-name lookups go to a name server the test controls.
 // `env`: settings for the program alone, not for the driver that starts it.
-export async function makeHome({ resolvConf, env = {} } = {}) {
+// `binary`: the program to run, the test build unless told otherwise.
+export async function makeHome({ resolvConf, env = {}, binary = kivaroTestBinary } = {}) {
   const root = await mkdtemp(join(tmpdir(), 'kivaro-host-test-'));
   const data = join(root, 'data');
   const cache = join(root, 'cache');
   const config = join(root, 'config');
   const opened = join(root, 'opened.txt');
   const exitStatus = join(root, 'exit-status');
+  const processId = join(root, 'pid');
   await Promise.all([mkdir(join(data, 'applications'), { recursive: true }), mkdir(cache), mkdir(config)]);
 
   const recorder = join(root, 'record-address');
@@ -47,14 +49,17 @@ export async function makeHome({ resolvConf, env = {} } = {}) {
   await writeFile(join(config, 'mimeapps.list'), `[Default Applications]\n${handlers}\n`);
 
   const exports = Object.entries(env).map(([name, value]) => `export ${name}='${value}'\n`);
-  let run = `'${kivaroTestBinary}' "$@"`;
+  let run = `'${binary}' "$@"`;
   if (resolvConf !== undefined) {
     const stub = join(root, 'resolv.conf');
     await writeFile(stub, resolvConf);
     run = `unshare --mount --propagation private -- sh -c 'mount --bind "$0" /etc/resolv.conf && exec "$@"' '${stub}' ${run}`;
   }
   const launcher = join(root, 'launch-kivaro');
-  await writeFile(launcher, `#!/bin/sh\n${exports.join('')}${run}\necho $? > '${exitStatus}'\n`);
+  await writeFile(
+    launcher,
+    `#!/bin/sh\n${exports.join('')}${run} &\necho $! > '${processId}'\nwait $!\necho $? > '${exitStatus}'\n`,
+  );
   await chmod(launcher, 0o755);
 
   return {
@@ -77,6 +82,21 @@ export async function makeHome({ resolvConf, env = {} } = {}) {
         }
       }
       return undefined;
+    },
+    async running() {
+      try {
+        return process.kill(Number(await readFile(processId, 'utf8')), 0);
+      } catch {
+        return false;
+      }
+    },
+    // Ends the program if it still runs, for a test whose driver could not.
+    async kill() {
+      try {
+        process.kill(Number(await readFile(processId, 'utf8')), 'SIGKILL');
+      } catch {
+        // Already gone, or never started.
+      }
     },
     async forgetExitStatus() {
       await rm(exitStatus, { force: true });
