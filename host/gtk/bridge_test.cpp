@@ -23,6 +23,10 @@ TEST(Bridge, ForgetsItsViewOnceTheWindowIsDestroyed) {
   // A message arriving now must find no view rather than a freed one.
   gtk_widget_destroy(window);
   EXPECT_EQ(bridge.shown_address(), "");
+
+  // The web view finishes its own teardown on the main loop.
+  while (g_main_context_iteration(nullptr, FALSE) != FALSE) {
+  }
 }
 
 TEST(WeakPointer, TurnsNullWhenTheObjectGoesAndLetsGoOfIt) {

@@ -4,10 +4,10 @@
 import assert from 'node:assert/strict';
 import { join } from 'node:path';
 import { test } from 'node:test';
-import { buildFolder, makeHome, waitFor } from './support/kivaro.js';
+import { buildFolder, makeHome, patient, waitFor } from './support/kivaro.js';
 import { startDriver, startSession } from './support/webdriver.js';
 
-const sessionWait = { timeoutMs: 15_000 };
+const sessionWait = { timeoutMs: patient(15_000) };
 
 test('the shipped kivaro refuses a WebDriver session that the test build accepts', async () => {
   const shipped = await makeHome({ binary: join(buildFolder, 'host/gtk/kivaro') });

@@ -1,9 +1,9 @@
 // The end of the program: closing the window ends the process promptly with status 0
-// whatever is in flight, a host-name lookup that never answers included.
+// whatever is in flight: a host-name lookup that never answers, a page still loading.
 import assert from 'node:assert/strict';
 import { createSocket } from 'node:dgram';
 import { after, before, test } from 'node:test';
-import { makeHome, waitFor } from './support/kivaro.js';
+import { makeHome, patient, waitFor } from './support/kivaro.js';
 import { startDriver, startSession } from './support/webdriver.js';
 
 // A name server on a loopback address of its own that reads every query and answers none.
@@ -55,10 +55,20 @@ test('closing the window while a call waits for a name lookup ends the process w
 
   const closedAt = Date.now();
   await session.closeWindow().catch(() => {});
-  const status = await home.exitStatus({ timeoutMs: 5000 });
+  const status = await home.exitStatus({ timeoutMs: patient(5000) });
   const elapsed = Date.now() - closedAt;
   assert.equal(status, 0);
-  assert.ok(elapsed < 2000, `the process took ${elapsed} ms to end`);
+  assert.ok(elapsed < patient(2000), `the process took ${elapsed} ms to end`);
+  await session.end().catch(() => {});
+  session = undefined;
+});
+
+test('closing the window while the page loads ends the process with status 0', async () => {
+  await home.forgetExitStatus();
+  session = await startSession(driver, home.launcher);
+  await session.execute('setTimeout(() => location.reload(), 0)');
+  await session.closeWindow().catch(() => {});
+  assert.equal(await home.exitStatus(), 0);
   await session.end().catch(() => {});
   session = undefined;
 });

@@ -11,6 +11,11 @@ export const buildFolder = fileURLToPath(
   new URL(`../../../build/${process.env.KIVARO_BUILD_PRESET || 'default'}/`, import.meta.url),
 );
 export const kivaroTestBinary = join(buildFolder, 'host/gtk/kivaro-test');
+// Under the sanitizers the program starts several times slower, and at exit it checks
+// its whole heap for leaks, which takes seconds of its own.
+export const underSanitizers = process.env.KIVARO_BUILD_PRESET === 'sanitize';
+const patience = underSanitizers ? 4 : 1;
+export const patient = (milliseconds) => milliseconds * patience;
 
 const sleep = (milliseconds) => new Promise((resolve) => setTimeout(resolve, milliseconds));
 
@@ -48,7 +53,10 @@ export async function makeHome({ resolvConf, env = {}, binary = kivaroTestBinary
     .join('\n');
   await writeFile(join(config, 'mimeapps.list'), `[Default Applications]\n${handlers}\n`);
 
-  const exports = Object.entries(env).map(([name, value]) => `export ${name}='${value}'\n`);
+  // No accessibility bus runs under Xvfb here; GTK's accessibility bridge then keeps the
+  // D-Bus messages of its failed calls until exit, which the leak check would report.
+  const programEnv = underSanitizers ? { NO_AT_BRIDGE: '1', ...env } : env;
+  const exports = Object.entries(programEnv).map(([name, value]) => `export ${name}='${value}'\n`);
   let run = `'${binary}' "$@"`;
   if (resolvConf !== undefined) {
     const stub = join(root, 'resolv.conf');
@@ -72,7 +80,7 @@ export async function makeHome({ resolvConf, env = {}, binary = kivaroTestBinary
         return [];
       }
     },
-    async exitStatus({ timeoutMs = 10_000 } = {}) {
+    async exitStatus({ timeoutMs = patient(10_000) } = {}) {
       const deadline = Date.now() + timeoutMs;
       while (Date.now() < deadline) {
         try {
