@@ -5,9 +5,12 @@
 #include <arpa/inet.h>
 #include <microhttpd.h>
 #include <netinet/in.h>
+#include <strings.h>
 
 #include <future>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 namespace kivaro::dev {
 
@@ -17,6 +20,7 @@ namespace {
 struct Exchange {
   std::string target; // as received, query included
   bool headers_read = false;
+  bool misdirected = false; // refused for its Host; nothing else happens with it
   std::string body;
 };
 
@@ -44,6 +48,26 @@ MHD_Result collect_header(void* headers, MHD_ValueKind /*kind*/, const char* nam
   return MHD_YES;
 }
 
+MHD_Result collect_host(void* hosts, MHD_ValueKind /*kind*/, const char* name, const char* value) {
+  if (name != nullptr && strcasecmp(name, MHD_HTTP_HEADER_HOST) == 0) {
+    static_cast<std::vector<std::string_view>*>(hosts)->emplace_back(value == nullptr ? "" : value);
+  }
+  return MHD_YES;
+}
+
+bool addressed_to_this_server(MHD_Connection* connection, std::uint16_t port) {
+  std::vector<std::string_view> hosts;
+  MHD_get_connection_values(connection, MHD_HEADER_KIND, &collect_host, &hosts);
+  return host_is_own(hosts, port);
+}
+
+// Answered before any body is read, and nothing is forwarded or served.
+MHD_Result refuse_misdirected(MHD_Connection* connection, std::uint16_t port) {
+  return queue(
+      connection, MHD_HTTP_MISDIRECTED_REQUEST,
+      text_response("This server answers only http://127.0.0.1:" + std::to_string(port) + "/\n"));
+}
+
 bool announces_body(MHD_Connection* connection) {
   return MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_CONTENT_LENGTH) !=
              nullptr ||
@@ -55,7 +79,10 @@ bool announces_body(MHD_Connection* connection) {
 
 struct DevServer::Handlers {
   static void* begin(void* /*server*/, const char* uri, MHD_Connection* /*connection*/) {
-    return new Exchange{.target = uri == nullptr ? "" : uri, .headers_read = false, .body = {}};
+    return new Exchange{.target = uri == nullptr ? "" : uri,
+                        .headers_read = false,
+                        .misdirected = false,
+                        .body = {}};
   }
 
   static void end(void* /*server*/, MHD_Connection* /*connection*/, void** exchange,
@@ -68,11 +95,16 @@ struct DevServer::Handlers {
                            const char* method, const char* /*version*/, const char* upload_data,
                            size_t* upload_data_size, void** exchange_pointer) {
     auto* exchange = static_cast<Exchange*>(*exchange_pointer);
-    if (exchange == nullptr) {
+    if (exchange == nullptr || exchange->misdirected) {
       return MHD_NO;
     }
+    auto& self = *static_cast<DevServer*>(server);
     if (!exchange->headers_read) {
       exchange->headers_read = true;
+      if (!addressed_to_this_server(connection, self.port())) {
+        exchange->misdirected = true;
+        return refuse_misdirected(connection, self.port());
+      }
       return MHD_YES;
     }
     if (*upload_data_size != 0) {
@@ -80,7 +112,6 @@ struct DevServer::Handlers {
       *upload_data_size = 0;
       return MHD_YES;
     }
-    auto& self = *static_cast<DevServer*>(server);
     if (auto service_path = service_path_of(exchange->target)) {
       return forward_api(self, connection, method, std::move(*service_path), *exchange);
     }

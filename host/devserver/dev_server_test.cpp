@@ -76,8 +76,12 @@ protected:
   }
 
   std::string get(const std::string& target) {
-    return exchange(server->port(),
-                    "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+    return exchange(server->port(), "GET " + target + " HTTP/1.1\r\nHost: " + own_host() +
+                                        "\r\nConnection: close\r\n\r\n");
+  }
+
+  [[nodiscard]] std::string own_host() const {
+    return "127.0.0.1:" + std::to_string(server->port());
   }
 
   // The forwarder runs on the server's threads.
@@ -133,9 +137,9 @@ TEST_F(DevServerTest, ForwardsTheServicePathMethodHeadersAndBody) {
   });
   const std::string body = R"({"phone":"254700000000"})";
   const std::string response = exchange(
-      server->port(), "POST /api/api/portal/pay?x=a%20b HTTP/1.1\r\nHost: 127.0.0.1\r\n"
-                      "Authorization: Bearer t\r\nContent-Type: application/json\r\n"
-                      "Content-Length: " +
+      server->port(), "POST /api/api/portal/pay?x=a%20b HTTP/1.1\r\nHost: " + own_host() +
+                          "\r\nAuthorization: Bearer t\r\nContent-Type: application/json\r\n"
+                          "Content-Length: " +
                           std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
   EXPECT_TRUE(response.starts_with("HTTP/1.1 404 ")) << response;
   EXPECT_EQ(body_of(response), R"({"success":false})");
@@ -171,6 +175,25 @@ TEST_F(DevServerTest, ARelayFailureDropsTheConnectionWithoutAnAnswer) {
   }
   answer_with([](relay::Completion) {});
   EXPECT_EQ(get("/api/api/portal/me"), "");
+}
+
+// A page elsewhere that rebinds its own name to 127.0.0.1 arrives with that name as Host.
+TEST_F(DevServerTest, ARequestForAnotherHostIsRefusedAndNothingIsForwarded) {
+  const std::string body = R"({"phone":"254700000000"})";
+  for (const std::string& host_lines :
+       {"Host: rebound.evil.example:" + std::to_string(server->port()) + "\r\n",
+        "Host: localhost:" + std::to_string(server->port()) + "\r\n",
+        "Host: " + own_host() + "\r\nHost: rebound.evil.example\r\n"}) {
+    for (const std::string_view target : {"/api/api/portal/pay", "/index.html"}) {
+      const std::string response = exchange(
+          server->port(), "POST " + std::string{target} + " HTTP/1.1\r\n" + host_lines +
+                              "Content-Type: application/json\r\nContent-Length: " +
+                              std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+      EXPECT_TRUE(response.starts_with("HTTP/1.1 421 ")) << host_lines << target << response;
+      EXPECT_EQ(response.find("<html"), std::string::npos) << host_lines << target;
+    }
+  }
+  EXPECT_TRUE(forwarded_requests().empty());
 }
 
 } // namespace

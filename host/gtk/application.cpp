@@ -1,6 +1,7 @@
 #include "application.h"
 
 #include "asset_scheme.h"
+#include "main_thread.h"
 
 #include "kivaro/config.h"
 #include "kivaro/fatal.h"
@@ -65,11 +66,22 @@ Application::build(const ApplicationContext& context, Bridge& bridge, ShellOptio
   }
   g_signal_connect(built->application_.get(), "activate", G_CALLBACK(&Application::on_activate),
                    built.get());
+  g_signal_connect(built->application_.get(), "shutdown", G_CALLBACK(&Application::on_shutdown),
+                   built.get());
   return built;
 }
 
-int Application::run() {
+int Application::run(std::function<void()> at_end) {
+  at_end_ = std::move(at_end);
   return g_application_run(G_APPLICATION(application_.get()), 0, nullptr);
+}
+
+void Application::on_shutdown(GApplication* /*application*/, gpointer self) {
+  end_main_thread_work();
+  auto& at_end = static_cast<Application*>(self)->at_end_;
+  if (at_end) {
+    at_end();
+  }
 }
 
 void Application::on_activate(GtkApplication* /*application*/, gpointer self) {
@@ -77,7 +89,7 @@ void Application::on_activate(GtkApplication* /*application*/, gpointer self) {
 }
 
 void Application::open_window() {
-  if (window_.window != nullptr) {
+  if (window_.get() != nullptr) {
     return;
   }
   auto opened = open_main_window(application_.get(), context_,
@@ -89,11 +101,14 @@ void Application::open_window() {
   if (auto* failure = std::get_if<std::string>(&opened)) {
     fatal_stop("Failed to setup app: " + *failure);
   }
-  window_ = std::get<MainWindow>(opened);
-  bridge_.serve(window_.view);
+  const auto& window = std::get<MainWindow>(opened);
+  window_.reset(window.window);
+  view_.reset(window.view);
+  bridge_.serve(window.view);
   if (options_.allow_automation) {
     // A WebDriver session closes its window through the page.
-    g_signal_connect_swapped(window_.view, "close", G_CALLBACK(&gtk_window_close), window_.window);
+    g_signal_connect_object(window.view, "close", G_CALLBACK(&gtk_window_close), window.window,
+                            G_CONNECT_SWAPPED);
   }
 }
 
@@ -110,7 +125,8 @@ void Application::on_automation_started(WebKitWebContext* /*web_context*/,
 
 WebKitWebView* Application::on_automation_wants_view(WebKitAutomationSession* /*session*/,
                                                      gpointer self) {
-  return static_cast<Application*>(self)->window_.view;
+  // Nothing once the window is gone: the session then has no window to drive.
+  return static_cast<Application*>(self)->view_.get();
 }
 
 } // namespace kivaro::gtk

@@ -9,6 +9,7 @@
 
 #include "kivaro/application_context.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <variant>
@@ -25,13 +26,16 @@ public:
   Application& operator=(const Application&) = delete;
   ~Application();
 
-  // Runs the main loop until the window is closed; returns the exit status.
-  int run();
+  // Runs the main loop until the window is closed; returns the exit status. `at_end`
+  // runs on the main thread as the loop ends, while it still owns the loop, so work
+  // that stops there (the relay's) can still hand its last replies over safely.
+  int run(std::function<void()> at_end);
 
 private:
   Application(const ApplicationContext& context, Bridge& bridge, ShellOptions options);
 
   static void on_activate(GtkApplication* application, gpointer self);
+  static void on_shutdown(GApplication* application, gpointer self);
   static void on_automation_started(WebKitWebContext* web_context, WebKitAutomationSession* session,
                                     gpointer self);
   static WebKitWebView* on_automation_wants_view(WebKitAutomationSession* session, gpointer self);
@@ -43,7 +47,9 @@ private:
   ObjectHandle<GtkApplication> application_;
   ObjectHandle<WebKitWebContext> web_context_;
   ObjectHandle<WebKitUserContentManager> content_manager_;
-  MainWindow window_;
+  std::function<void()> at_end_;
+  WeakPointer<GtkWindow> window_;
+  WeakPointer<WebKitWebView> view_;
 };
 
 } // namespace kivaro::gtk

@@ -3,6 +3,8 @@
 #include "gobject_handle.h"
 #include "page_origin.h"
 
+#include "kivaro/page_origin.h"
+
 #include <libsoup/soup.h>
 
 #include <string>
@@ -26,12 +28,12 @@ GBytes* bytes_taking(std::string text) {
 void answer(WebKitURISchemeRequest* request, gpointer context_pointer) {
   const auto& context = *static_cast<const ApplicationContext*>(context_pointer);
   const char* address = webkit_uri_scheme_request_get_uri(request);
-  if (address == nullptr || !is_page_address(address)) {
+  const auto path = page_path(address == nullptr ? "" : address, page_origin);
+  if (!path) {
     refuse(request, "not the page origin");
     return;
   }
-  const char* path = webkit_uri_scheme_request_get_path(request);
-  auto asset = answer_asset(context.assets, path == nullptr ? "/" : path, context.policy);
+  auto asset = answer_asset(context.assets, *path, context.policy);
   if (!asset) {
     refuse(request, "the page file cannot be read");
     return;
@@ -56,7 +58,7 @@ void answer(WebKitURISchemeRequest* request, gpointer context_pointer) {
 } // namespace
 
 void register_asset_scheme(WebKitWebContext* web_context, const ApplicationContext& context) {
-  const std::string scheme{page_scheme};
+  const std::string scheme{page_scheme_name};
   webkit_web_context_register_uri_scheme(web_context, scheme.c_str(), &answer,
                                          const_cast<ApplicationContext*>(&context), nullptr);
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(web_context);

@@ -1,10 +1,12 @@
 #include "bridge.h"
 
-#include "bridge_script.h"
 #include "gobject_handle.h"
 #include "main_thread.h"
 #include "opener.h"
 #include "page_origin.h"
+
+#include "kivaro/bridge_dispatch.h"
+#include "kivaro/bridge_script.h"
 
 #include <memory>
 #include <optional>
@@ -15,8 +17,8 @@ namespace kivaro::gtk {
 
 namespace {
 
-constexpr std::string_view refused_call_message = "refused";
-constexpr std::string_view unreadable_message = "unreadable message";
+// The name of the script message handler the bridge object posts to.
+constexpr std::string_view handler_name = "kivaro";
 
 struct ScriptReplyUnref {
   void operator()(WebKitScriptMessageReply* reply) const {
@@ -35,11 +37,6 @@ struct PageReply {
       reject(std::string{unreadable_message});
       return;
     }
-    webkit_script_message_reply_return_value(reply.get(), value.get());
-  }
-
-  void resolve_empty() const {
-    const ObjectHandle<JSCValue> value{jsc_value_new_undefined(context.get())};
     webkit_script_message_reply_return_value(reply.get(), value.get());
   }
 
@@ -77,19 +74,34 @@ std::optional<std::string> text_property(JSCValue* object, const char* name) {
   return std::string(data == nullptr ? "" : data, size);
 }
 
+std::optional<PageMessage> page_message(JSCValue* message) {
+  if (jsc_value_is_object(message) == FALSE) {
+    return std::nullopt;
+  }
+  return PageMessage{
+      .kind = text_property(message, "kind"),
+      .command = text_property(message, "command"),
+      .arguments = text_property(message, "arguments"),
+      .address = text_property(message, "address"),
+  };
+}
+
 } // namespace
 
-Bridge::Bridge(const Commands& commands) : commands_(commands) {}
+Bridge::Bridge(const Commands& commands)
+    : host_{.page_origin = page_origin,
+            .commands = commands,
+            .open_with_system = &open_with_desktop} {}
 
 void Bridge::install(WebKitUserContentManager* manager) {
-  const std::string source{bridge_script()};
+  const std::string source = bridge_script(reply_channel_transport(handler_name), page_origin);
   WebKitUserScript* script =
       webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
                              WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
   webkit_user_content_manager_add_script(manager, script);
   webkit_user_script_unref(script);
 
-  const std::string handler{bridge_handler_name};
+  const std::string handler{handler_name};
   webkit_user_content_manager_register_script_message_handler_with_reply(manager, handler.c_str(),
                                                                          nullptr);
   const std::string signal = "script-message-with-reply-received::" + handler;
@@ -97,7 +109,12 @@ void Bridge::install(WebKitUserContentManager* manager) {
 }
 
 void Bridge::serve(WebKitWebView* view) {
-  view_ = view;
+  view_.reset(view);
+}
+
+std::string_view Bridge::shown_address() const {
+  const char* shown = view_.get() == nullptr ? nullptr : webkit_web_view_get_uri(view_.get());
+  return shown == nullptr ? std::string_view{} : std::string_view{shown};
 }
 
 gboolean Bridge::on_message(WebKitUserContentManager* /*manager*/, JSCValue* message,
@@ -106,7 +123,12 @@ gboolean Bridge::on_message(WebKitUserContentManager* /*manager*/, JSCValue* mes
   return TRUE;
 }
 
+// A message does not say which document sent it, so the gate looks at what the view shows.
 void Bridge::receive(JSCValue* message, WebKitScriptMessageReply* reply) {
+  // The commands stop with the main loop; the page is going too, so nothing answers.
+  if (main_thread_work_ended()) {
+    return;
+  }
   auto page_reply = std::make_unique<PageReply>(PageReply{
       .reply =
           std::unique_ptr<WebKitScriptMessageReply, ScriptReplyUnref>{
@@ -114,41 +136,8 @@ void Bridge::receive(JSCValue* message, WebKitScriptMessageReply* reply) {
       .context = ObjectHandle<JSCContext>{static_cast<JSCContext*>(
           g_object_ref(jsc_value_get_context(message)))},
   });
-
-  const char* shown = view_ == nullptr ? nullptr : webkit_web_view_get_uri(view_);
-  if (shown == nullptr || !is_page_address(shown)) {
-    page_reply->reject(std::string{refused_call_message});
-    return;
-  }
-  if (jsc_value_is_object(message) == FALSE) {
-    page_reply->reject(std::string{unreadable_message});
-    return;
-  }
-  const auto kind = text_property(message, "kind");
-  if (kind == "call") {
-    const auto command = text_property(message, "command");
-    const auto arguments = text_property(message, "arguments");
-    if (!command || !arguments) {
-      page_reply->reject(std::string{unreadable_message});
-      return;
-    }
-    commands_.call(*command, *arguments, reply_on_main_thread(std::move(page_reply)));
-    return;
-  }
-  if (kind == "open") {
-    const auto address = text_property(message, "address");
-    if (!address) {
-      page_reply->reject(std::string{unreadable_message});
-      return;
-    }
-    if (const auto failure = open_address(*address)) {
-      page_reply->reject(*failure);
-      return;
-    }
-    page_reply->resolve_empty();
-    return;
-  }
-  page_reply->reject(std::string{unreadable_message});
+  dispatch_page_message(host_, shown_address(), page_message(message),
+                        reply_on_main_thread(std::move(page_reply)));
 }
 
 } // namespace kivaro::gtk

@@ -2,9 +2,14 @@
 // and the host's answers to its calls.
 #pragma once
 
+#include "gobject_handle.h"
+
+#include "kivaro/bridge_dispatch.h"
 #include "kivaro/commands.h"
 
 #include <webkit2/webkit2.h>
+
+#include <string_view>
 
 namespace kivaro::gtk {
 
@@ -21,13 +26,16 @@ public:
   // so calls are answered only while this view shows the page origin.
   void serve(WebKitWebView* view);
 
+  // What the served view shows; empty before a view is served and once it is gone.
+  [[nodiscard]] std::string_view shown_address() const;
+
 private:
   static gboolean on_message(WebKitUserContentManager* manager, JSCValue* message,
                              WebKitScriptMessageReply* reply, gpointer bridge);
   void receive(JSCValue* message, WebKitScriptMessageReply* reply);
 
-  const Commands& commands_;
-  WebKitWebView* view_ = nullptr;
+  const BridgeHost host_;
+  WeakPointer<WebKitWebView> view_;
 };
 
 } // namespace kivaro::gtk

@@ -6,6 +6,8 @@
 #include "page_origin.h"
 #include "window_icon.h"
 
+#include "kivaro/page_origin.h"
+
 namespace kivaro::gtk {
 
 namespace {
@@ -67,7 +69,7 @@ std::variant<MainWindow, std::string> open_main_window(GtkApplication* applicati
   connect_back_keys(view);
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
 
-  webkit_web_view_load_uri(view, start_address().c_str());
+  webkit_web_view_load_uri(view, start_address(page_origin).c_str());
   gtk_widget_show_all(window_widget);
   gtk_window_present(window);
   return MainWindow{.window = window, .view = view};

@@ -11,9 +11,11 @@
 
 namespace kivaro::gtk {
 
+// Just opened: the application owns the window while it is open, the window its view.
+// Whoever keeps these beyond the moment holds them as weak pointers.
 struct MainWindow {
-  GtkWindow* window = nullptr;   // owned by the application while open
-  WebKitWebView* view = nullptr; // owned by the window
+  GtkWindow* window = nullptr;
+  WebKitWebView* view = nullptr;
 };
 
 struct WebViewParts {

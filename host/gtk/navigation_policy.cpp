@@ -3,6 +3,9 @@
 #include "opener.h"
 #include "page_origin.h"
 
+#include "kivaro/navigation.h"
+#include "kivaro/opener.h"
+
 namespace kivaro::gtk {
 
 namespace {
@@ -14,27 +17,31 @@ const char* requested_address(WebKitPolicyDecision* decision) {
   return request == nullptr ? nullptr : webkit_uri_request_get_uri(request);
 }
 
-void refuse(WebKitPolicyDecision* decision, const char* address) {
-  webkit_policy_decision_ignore(decision);
-  if (address != nullptr) {
-    static_cast<void>(open_address(address));
+void apply(WebKitPolicyDecision* decision, NavigationKind kind) {
+  const char* requested = requested_address(decision);
+  const std::string_view address = requested == nullptr ? "" : requested;
+  switch (decide_navigation(address, page_origin, kind)) {
+  case NavigationDecision::allow:
+    webkit_policy_decision_use(decision);
+    return;
+  case NavigationDecision::hand_to_opener:
+    webkit_policy_decision_ignore(decision);
+    static_cast<void>(open_in_scope(address, &open_with_desktop));
+    return;
+  case NavigationDecision::refuse:
+    webkit_policy_decision_ignore(decision);
+    return;
   }
 }
 
 gboolean decide(WebKitWebView* /*view*/, WebKitPolicyDecision* decision,
                 WebKitPolicyDecisionType type, gpointer /*data*/) {
   switch (type) {
-  case WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION: {
-    const char* address = requested_address(decision);
-    if (address != nullptr && is_page_address(address)) {
-      webkit_policy_decision_use(decision);
-      return TRUE;
-    }
-    refuse(decision, address);
+  case WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION:
+    apply(decision, NavigationKind::in_view);
     return TRUE;
-  }
   case WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION:
-    refuse(decision, requested_address(decision));
+    apply(decision, NavigationKind::new_window);
     return TRUE;
   case WEBKIT_POLICY_DECISION_TYPE_RESPONSE:
     return FALSE;

@@ -2,19 +2,13 @@
 
 #include "gobject_handle.h"
 
-#include "kivaro/opener.h"
-
 #include <gio/gio.h>
 
 namespace kivaro::gtk {
 
-std::optional<std::string> open_address(std::string_view address) {
-  if (!opener_admits(address)) {
-    return std::string{refused_address_message};
-  }
-  const std::string terminated{address};
+std::optional<std::string> open_with_desktop(const std::string& address) {
   GError* error = nullptr;
-  if (g_app_info_launch_default_for_uri(terminated.c_str(), nullptr, &error) == FALSE) {
+  if (g_app_info_launch_default_for_uri(address.c_str(), nullptr, &error) == FALSE) {
     const ErrorHandle owned_error{error};
     return std::string{owned_error ? owned_error->message : "cannot be opened"};
   }

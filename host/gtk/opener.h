@@ -1,15 +1,13 @@
-// The URL opener: hands an address to the system's handler for its scheme.
+// The system's side of the URL opener: the desktop's default handler for the address's
+// scheme. The opener's scope (kivaro/opener.h) decides what reaches it.
 #pragma once
 
 #include <optional>
 #include <string>
-#include <string_view>
 
 namespace kivaro::gtk {
 
-inline constexpr std::string_view refused_address_message = "refused";
-
 // Nothing when the address was handed over; why not otherwise.
-std::optional<std::string> open_address(std::string_view address);
+std::optional<std::string> open_with_desktop(const std::string& address);
 
 } // namespace kivaro::gtk

@@ -9,13 +9,15 @@
 #include "kivaro/fatal.h"
 #include "kivaro/relay_settings.h"
 
+#include <memory>
+
 namespace kivaro::gtk {
 
 int run_shell(ShellOptions options) {
   // The URL opener and the one command are registered with the bridge first; the
   // relay's HTTP client is only made by the first call that needs it.
-  relay::Relay relay{relay_settings()};
-  const Commands commands{api_command(relay)};
+  auto relay = std::make_unique<relay::Relay>(relay_settings());
+  const Commands commands{api_command(*relay)};
   Bridge bridge{commands};
 
   const ApplicationContext context = load_application_context(embedded_assets(), std::nullopt);
@@ -24,7 +26,9 @@ int run_shell(ShellOptions options) {
   if (auto* failure = std::get_if<std::string>(&built)) {
     fatal_stop("error while running Kivaro: " + *failure);
   }
-  return std::get<std::unique_ptr<Application>>(built)->run();
+  // Calls still in flight are abandoned with the window; stopping the relay while the
+  // main loop is still held keeps their replies off the relay's thread.
+  return std::get<std::unique_ptr<Application>>(built)->run([&relay] { relay.reset(); });
 }
 
 } // namespace kivaro::gtk

@@ -34,4 +34,15 @@ bool opener_admits(std::string_view address) {
       [address](std::string_view prefix) { return starts_with_ignoring_case(address, prefix); });
 }
 
+std::optional<std::string> open_in_scope(std::string_view address, const SystemOpener& open) {
+  if (!opener_admits(address)) {
+    return std::string{refused_address_message};
+  }
+  const auto shaped = address_for_system(address);
+  if (!shaped) {
+    return std::string{refused_address_message};
+  }
+  return open(*shaped);
+}
+
 } // namespace kivaro

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+#include <vector>
+
 namespace kivaro {
 namespace {
 
@@ -33,6 +37,69 @@ TEST(OpenerScope, AdmitsHttpsTelAndMailtoOnly) {
   for (const auto& entry : cases) {
     EXPECT_EQ(opener_admits(entry.address), entry.admitted) << entry.address;
   }
+}
+
+TEST(OpenerScope, MailtoCarriesOneAddressAndTelOnlyWhatADiallerTakes) {
+  const struct {
+    std::string_view address;
+    std::optional<std::string_view> for_system; // nothing: refused
+  } cases[] = {
+      {"https://wa.me/254700000000?text=Hi&x=1#top", "https://wa.me/254700000000?text=Hi&x=1#top"},
+      {"mailto:help@fibrenet.zarvion.net", "mailto:help@fibrenet.zarvion.net"},
+      {"MAILTO:Help@Zarvion.net", "mailto:Help@Zarvion.net"},
+      {"mailto:help@x.net?attach=/etc/passwd", "mailto:help@x.net%3Fattach%3D%2Fetc%2Fpasswd"},
+      {"mailto:help@x.net&body=hi", "mailto:help@x.net%26body%3Dhi"},
+      {"mailto:help@x.net,boss@x.net", "mailto:help@x.net%2Cboss@x.net"},
+      {"mailto:help@x.net#frag", "mailto:help@x.net%23frag"},
+      {"mailto:first.last+kivaro@x.net", "mailto:first.last+kivaro@x.net"},
+      {"mailto:o'brien@x.net", "mailto:o'brien@x.net"},
+      {"mailto:a%3Fb@x.net", "mailto:a%3Fb@x.net"},
+      {"mailto:100%@x.net", "mailto:100%25@x.net"},
+      {"mailto:a%2@x.net", "mailto:a%252@x.net"},
+      {"mailto:a b@x.net", "mailto:a%20b@x.net"},
+      {"mailto:\"a\\b\"@x.net", "mailto:%22a%5Cb%22@x.net"},
+      {"mailto:msafiri@x.net\r\nBcc:y@z", "mailto:msafiri@x.net%0D%0ABcc:y@z"},
+      {"mailto:s\xC3\xA9@x.net", "mailto:s%C3%A9@x.net"},
+      {"mailto:", "mailto:"},
+      {"tel:+254700000000", "tel:+254700000000"},
+      {"TEL:0700000000", "tel:0700000000"},
+      {"tel:0700 000 000", "tel:0700000000"},
+      {"tel:+254 (700) 000-000", "tel:+254700000000"},
+      {"tel:+254.700.000.000", "tel:+254700000000"},
+      {"tel:0700%20000%20000", "tel:0700000000"},
+      {"tel:*144#", "tel:*144%23"},
+      {"tel:*144%23", "tel:*144%23"},
+      {"tel:0700000000;ext=12", "tel:0700000000"},
+      {"tel:0700000000?body=x", "tel:0700000000"},
+      {"tel:+254+700", "tel:+254700"},
+      {"tel:0700-CALL-NOW", "tel:0700"},
+      {"tel:", std::nullopt},
+      {"tel:call us", std::nullopt},
+      {"tel:;ext=12", std::nullopt},
+  };
+  for (const auto& entry : cases) {
+    EXPECT_EQ(address_for_system(entry.address), entry.for_system) << entry.address;
+  }
+}
+
+TEST(OpenerScope, OnlyAdmittedAddressesReachTheSystem) {
+  std::vector<std::string> handed_over;
+  const SystemOpener recording = [&handed_over](const std::string& address) {
+    handed_over.push_back(address);
+    return std::optional<std::string>{};
+  };
+  EXPECT_EQ(open_in_scope("tel:+254700000000", recording), std::nullopt);
+  EXPECT_EQ(open_in_scope("http://example.com/", recording), "refused");
+  EXPECT_EQ(open_in_scope("file:///etc/passwd", recording), "refused");
+  EXPECT_EQ(open_in_scope("tel:call us", recording), "refused");
+  EXPECT_EQ(open_in_scope("mailto:a@x.net?subject=Hi", recording), std::nullopt);
+  EXPECT_EQ(handed_over,
+            (std::vector<std::string>{"tel:+254700000000", "mailto:a@x.net%3Fsubject%3DHi"}));
+
+  const SystemOpener failing = [](const std::string&) {
+    return std::optional<std::string>{"no handler"};
+  };
+  EXPECT_EQ(open_in_scope("https://example.com/", failing), "no handler");
 }
 
 } // namespace

@@ -1,8 +1,8 @@
 #include "client.h"
 
+#include "kivaro/fatal.h"
+
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <limits>
 
 namespace kivaro::relay {
@@ -18,8 +18,7 @@ constexpr int most_times_sent_again = 5;
 thread_local const Client* worker_client = nullptr;
 
 [[noreturn]] void stop_for_http_client() {
-  std::fputs("http client\n", stderr);
-  std::abort();
+  fatal_stop("http client");
 }
 
 void initialise_library_once() {

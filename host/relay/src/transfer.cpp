@@ -68,7 +68,10 @@ bool Transfer::set_destination() {
          // Wait for a connection that may multiplex rather than open one per call.
          set(easy, CURLOPT_PIPEWAIT, 1L) &&
          // A proxy's answer to CONNECT is not the service's answer.
-         set(easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L) && set(easy, CURLOPT_NOSIGNAL, 1L);
+         set(easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L) && set(easy, CURLOPT_NOSIGNAL, 1L) &&
+         // An abandoned call leaves a host-name lookup still under way to end on its own
+         // thread; otherwise closing the window would wait for it, tens of seconds offline.
+         set(easy, CURLOPT_QUICK_EXIT, 1L);
 }
 
 bool Transfer::set_security(const TransferSettings& settings) {

@@ -6,18 +6,31 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
-export const buildFolder = fileURLToPath(new URL('../../../build/default/', import.meta.url));
+// KIVARO_BUILD_PRESET picks the build under test (the sanitizer run sets "sanitize").
+export const buildFolder = fileURLToPath(
+  new URL(`../../../build/${process.env.KIVARO_BUILD_PRESET || 'default'}/`, import.meta.url),
+);
 export const kivaroTestBinary = join(buildFolder, 'host/gtk/kivaro-test');
+// Under the sanitizers the program starts several times slower, and at exit it checks
+// its whole heap for leaks, which takes seconds of its own.
+export const underSanitizers = process.env.KIVARO_BUILD_PRESET === 'sanitize';
+const patience = underSanitizers ? 4 : 1;
+export const patient = (milliseconds) => milliseconds * patience;
 
 const sleep = (milliseconds) => new Promise((resolve) => setTimeout(resolve, milliseconds));
 
-export async function makeHome() {
+// `resolvConf`: the program runs in a mount namespace of its own where this text is
+// /etc/resolv.conf, so its host-name lookups go to a name server the test controls.
+// `env`: settings for the program alone, not for the driver that starts it.
+// `binary`: the program to run, the test build unless told otherwise.
+export async function makeHome({ resolvConf, env = {}, binary = kivaroTestBinary } = {}) {
   const root = await mkdtemp(join(tmpdir(), 'kivaro-host-test-'));
   const data = join(root, 'data');
   const cache = join(root, 'cache');
   const config = join(root, 'config');
   const opened = join(root, 'opened.txt');
   const exitStatus = join(root, 'exit-status');
+  const processId = join(root, 'pid');
   await Promise.all([mkdir(join(data, 'applications'), { recursive: true }), mkdir(cache), mkdir(config)]);
 
   const recorder = join(root, 'record-address');
@@ -40,8 +53,21 @@ export async function makeHome() {
     .join('\n');
   await writeFile(join(config, 'mimeapps.list'), `[Default Applications]\n${handlers}\n`);
 
+  // No accessibility bus runs under Xvfb here; GTK's accessibility bridge then keeps the
+  // D-Bus messages of its failed calls until exit, which the leak check would report.
+  const programEnv = underSanitizers ? { NO_AT_BRIDGE: '1', ...env } : env;
+  const exports = Object.entries(programEnv).map(([name, value]) => `export ${name}='${value}'\n`);
+  let run = `'${binary}' "$@"`;
+  if (resolvConf !== undefined) {
+    const stub = join(root, 'resolv.conf');
+    await writeFile(stub, resolvConf);
+    run = `unshare --mount --propagation private -- sh -c 'mount --bind "$0" /etc/resolv.conf && exec "$@"' '${stub}' ${run}`;
+  }
   const launcher = join(root, 'launch-kivaro');
-  await writeFile(launcher, `#!/bin/sh\n'${kivaroTestBinary}' "$@"\necho $? > '${exitStatus}'\n`);
+  await writeFile(
+    launcher,
+    `#!/bin/sh\n${exports.join('')}${run} &\necho $! > '${processId}'\nwait $!\necho $? > '${exitStatus}'\n`,
+  );
   await chmod(launcher, 0o755);
 
   return {
@@ -54,7 +80,7 @@ export async function makeHome() {
         return [];
       }
     },
-    async exitStatus({ timeoutMs = 10_000 } = {}) {
+    async exitStatus({ timeoutMs = patient(10_000) } = {}) {
       const deadline = Date.now() + timeoutMs;
       while (Date.now() < deadline) {
         try {
@@ -64,6 +90,21 @@ export async function makeHome() {
         }
       }
       return undefined;
+    },
+    async running() {
+      try {
+        return process.kill(Number(await readFile(processId, 'utf8')), 0);
+      } catch {
+        return false;
+      }
+    },
+    // Ends the program if it still runs, for a test whose driver could not.
+    async kill() {
+      try {
+        process.kill(Number(await readFile(processId, 'utf8')), 'SIGKILL');
+      } catch {
+        // Already gone, or never started.
+      }
     },
     async forgetExitStatus() {
       await rm(exitStatus, { force: true });

@@ -26,12 +26,12 @@ export async function startDriver({ env = {}, timeoutMs = 10_000 } = {}) {
   const exited = once(child, 'exit');
   const base = `http://127.0.0.1:${port}`;
 
-  async function request(method, path, body) {
+  async function request(method, path, body, { timeoutMs = 60_000 } = {}) {
     const response = await fetch(base + path, {
       method,
       headers: body === undefined ? {} : { 'Content-Type': 'application/json' },
       body: body === undefined ? undefined : JSON.stringify(body),
-      signal: AbortSignal.timeout(60_000),
+      signal: AbortSignal.timeout(timeoutMs),
     });
     const payload = await response.json();
     if (!response.ok) throw new WebDriverError(response.status, payload.value);
@@ -63,13 +63,15 @@ export async function startDriver({ env = {}, timeoutMs = 10_000 } = {}) {
   };
 }
 
-// One session: the driver launches the binary, which opens its window.
-export async function startSession(driver, binary) {
-  const created = await driver.request('POST', '/session', {
-    capabilities: {
-      alwaysMatch: { 'webkitgtk:browserOptions': { binary, args: [] } },
-    },
-  });
+// One session: the driver launches the binary, which opens its window. A program that
+// refuses automation never answers the driver, so `timeoutMs` bounds the wait.
+export async function startSession(driver, binary, { timeoutMs } = {}) {
+  const created = await driver.request(
+    'POST',
+    '/session',
+    { capabilities: { alwaysMatch: { 'webkitgtk:browserOptions': { binary, args: [] } } } },
+    { timeoutMs },
+  );
   const path = `/session/${created.sessionId}`;
   const call = (method, suffix, body) => driver.request(method, path + suffix, body);
   return {

@@ -54,8 +54,12 @@ Settings shipped_settings();
 class Relay {
 public:
   explicit Relay(Settings settings);
-  ~Relay();  // abandons calls in flight; their completions never run (not to be
-             // called from a completion)
+  // Abandons the calls in flight: their completions are destroyed without being
+  // called, on the relay's worker thread, so whatever a completion owns is released
+  // there (a shell that settles the page's promise from it hands that on to its main
+  // thread, and stops the relay while its main loop still runs). Returns without
+  // waiting for a host-name lookup still under way. Not to be called from a completion.
+  ~Relay();
   Relay(const Relay&) = delete;
   Relay& operator=(const Relay&) = delete;
 

@@ -1,8 +1,8 @@
 #include "kivaro/stack_thread.h"
 
-#include <gtest/gtest.h>
+#include "current_stack_size.h"
 
-#include <pthread.h>
+#include <gtest/gtest.h>
 
 #include <thread>
 
@@ -11,18 +11,16 @@ namespace {
 
 TEST(StackThread, RunsTheWorkOnAThreadWithTheStackAskedFor) {
   std::thread::id worker;
-  std::size_t stack_size = 0;
+  std::optional<std::size_t> stack_size;
   const auto failure = run_on_thread_with_stack(context_stack_size, [&] {
     worker = std::this_thread::get_id();
-    pthread_attr_t attributes;
-    ASSERT_EQ(pthread_getattr_np(pthread_self(), &attributes), 0);
-    pthread_attr_getstacksize(&attributes, &stack_size);
-    pthread_attr_destroy(&attributes);
+    stack_size = testing::current_stack_size();
   });
   EXPECT_FALSE(failure.has_value());
   EXPECT_NE(worker, std::this_thread::get_id());
   EXPECT_EQ(context_stack_size, 8'388'608U);
-  EXPECT_GE(stack_size, context_stack_size);
+  ASSERT_TRUE(stack_size.has_value());
+  EXPECT_GE(*stack_size, context_stack_size);
 }
 
 TEST(StackThread, ReportsAStackItCannotHave) {

@@ -1,7 +1,8 @@
 #include "kivaro/fatal.h"
 
+#include "fail_fast.h"
+
 #include <cstdio>
-#include <cstdlib>
 
 namespace kivaro {
 
@@ -9,7 +10,7 @@ void fatal_stop(std::string_view message) {
   std::fwrite(message.data(), 1, message.size(), stderr);
   std::fputc('\n', stderr);
   std::fflush(stderr);
-  std::abort();
+  fail_fast();
 }
 
 } // namespace kivaro

@@ -1,0 +1,119 @@
+// Runs the bridge script in a bare script context with a stand-in for the web view's
+// messaging, and checks what the page sees: the bridge object, the messages posted and
+// how answers settle the page's promises. Usage: node bridge_script_harness.mjs
+// reply-channel|numbered <script file>. Exits with status 0 when every check holds.
+import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
+import vm from 'node:vm';
+
+const [transport, scriptFile] = process.argv.slice(2);
+const posted = [];
+const listeners = [];
+const context = vm.createContext({
+  addEventListener: () => {},
+  URL,
+  Map,
+  Promise,
+  Error,
+  JSON,
+  String,
+  Object,
+  Set,
+});
+context.globalThis = context;
+
+// Answers to the messages posted, by the host's rules for the test: `api` resolves with
+// its arguments echoed, any other command rejects, "open" resolves with nothing.
+const answer = (message) =>
+  message.kind === 'call' && message.command === 'api'
+    ? { result: { echoed: JSON.parse(message.arguments) } }
+    : message.kind === 'open'
+      ? { result: null }
+      : { error: 'unknown command' };
+
+if (transport === 'reply-channel') {
+  context.webkit = {
+    messageHandlers: {
+      kivaro: {
+        postMessage(message) {
+          posted.push(structuredClone(message));
+          const { result, error } = answer(message);
+          return error === undefined ? Promise.resolve(result) : Promise.reject(new Error(error));
+        },
+      },
+    },
+  };
+} else if (transport === 'numbered') {
+  context.chrome = {
+    webview: {
+      postMessage(message) {
+        posted.push(structuredClone(message));
+      },
+      addEventListener(type, listener) {
+        assert.equal(type, 'message');
+        listeners.push(listener);
+      },
+    },
+  };
+} else {
+  throw new Error(`unknown transport ${transport}`);
+}
+
+vm.runInContext(readFileSync(scriptFile, 'utf8'), context);
+
+// The host posts its answers later, in any order; an answer to no pending call is dropped.
+const deliver = (data) => listeners.forEach((listener) => listener({ data }));
+const answerPending = (order) => {
+  if (transport !== 'numbered') return;
+  deliver({ id: 999, result: 'nobody asked' });
+  deliver('not an answer');
+  deliver(null);
+  for (const index of order) {
+    const message = posted[index];
+    deliver({ id: message.id, ...answer(message) });
+    deliver({ id: message.id, error: 'answered twice' });
+  }
+};
+
+const host = context.kivaroHost;
+assert.equal(typeof host.commands.call, 'function');
+assert.equal(typeof host.links.openAddress, 'function');
+assert.ok(Object.isFrozen(host) && Object.isFrozen(host.commands) && Object.isFrozen(host.links));
+vm.runInContext("kivaroHost = 'replaced'; delete globalThis.kivaroHost;", context);
+assert.equal(context.kivaroHost, host);
+
+// A page script that swaps the messaging afterwards reaches nothing.
+if (transport === 'numbered') context.chrome.webview.postMessage = () => assert.fail('swapped');
+else context.webkit.messageHandlers.kivaro = { postMessage: () => assert.fail('swapped') };
+
+const calls = [
+  host.commands.call('api', { method: 'GET', path: '/api/portal/me' }),
+  host.commands.call('Api', {}),
+  host.commands.call('api'),
+  host.links.openAddress('tel:+254700000000'),
+];
+const settled = Promise.allSettled(calls);
+answerPending([3, 1, 0, 2]);
+const outcomes = (await settled).map((outcome) =>
+  outcome.status === 'fulfilled' ? { value: outcome.value } : { error: outcome.reason.message },
+);
+
+assert.deepEqual(JSON.parse(JSON.stringify(outcomes)), [
+  { value: { echoed: { method: 'GET', path: '/api/portal/me' } } },
+  { error: 'unknown command' },
+  { value: { echoed: null } },
+  {},
+]);
+const withoutIds = posted.map(({ id, ...rest }) => rest);
+assert.deepEqual(JSON.parse(JSON.stringify(withoutIds)), [
+  { kind: 'call', command: 'api', arguments: '{"method":"GET","path":"/api/portal/me"}' },
+  { kind: 'call', command: 'Api', arguments: '{}' },
+  { kind: 'call', command: 'api', arguments: 'null' },
+  { kind: 'open', address: 'tel:+254700000000' },
+]);
+if (transport === 'numbered') {
+  const ids = posted.map((message) => message.id);
+  assert.ok(ids.every((id) => Number.isSafeInteger(id) && id > 0));
+  assert.equal(new Set(ids).size, ids.length);
+}
+console.log(`${transport}: every check holds`);
