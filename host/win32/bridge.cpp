@@ -24,10 +24,8 @@ std::string owned_text(HRESULT result, wchar_t* text) {
 } // namespace
 
 Bridge::Bridge(const Commands& commands, std::shared_ptr<UiThreadQueue> ui_thread)
-    : host_{.page_origin = page_origin, .commands = commands, .open_with_system = nullptr},
-      ui_thread_(std::move(ui_thread)) {
-  host_.open_with_system = [](const std::string& address) { return open_address(address); };
-}
+    : host_{.page_origin = page_origin, .commands = commands, .open_with_system = &open_with_shell},
+      ui_thread_(std::move(ui_thread)) {}
 
 HRESULT Bridge::install(ICoreWebView2* view, std::function<void(HRESULT)> installed) {
   const std::wstring script = wide(bridge_script(numbered_message_transport(), page_origin));

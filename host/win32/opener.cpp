@@ -10,10 +10,8 @@
 
 namespace kivaro::win32 {
 
-namespace {
-
-// The hand-over itself: the address goes to the shell as a document to open, never
-// as a program to run, and no error box of the shell's own is shown.
+// The address goes to the shell as a document to open with the verb "open", and no
+// error box of the shell's own is shown.
 std::optional<std::string> open_with_shell(const std::string& address) {
   const std::wstring target = wide(address);
   SHELLEXECUTEINFOW execute{};
@@ -27,8 +25,6 @@ std::optional<std::string> open_with_shell(const std::string& address) {
   }
   return std::nullopt;
 }
-
-} // namespace
 
 std::optional<std::string> open_address(const std::string& address) {
   return open_in_scope(address, &open_with_shell);
