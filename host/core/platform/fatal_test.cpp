@@ -7,7 +7,8 @@ namespace {
 
 TEST(FatalStop, WritesItsMessageAndEndsTheProcessAtOnce) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_DEATH(fatal_stop("http client"), "^http client\n");
+  // Windows writes the line end of a text stream as "\r\n".
+  EXPECT_DEATH(fatal_stop("http client"), "^http client\r?\n");
 }
 
 } // namespace

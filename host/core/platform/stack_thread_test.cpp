@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <thread>
 
 namespace kivaro {
@@ -24,7 +25,10 @@ TEST(StackThread, RunsTheWorkOnAThreadWithTheStackAskedFor) {
 }
 
 TEST(StackThread, ReportsAStackItCannotHave) {
-  const auto failure = run_on_thread_with_stack(1, [] { FAIL() << "the work must not run"; });
+  // More than any address space holds: refused on every system (a tiny one is only
+  // rounded up on some).
+  const auto failure = run_on_thread_with_stack(std::numeric_limits<std::size_t>::max() / 2,
+                                                [] { FAIL() << "the work must not run"; });
   ASSERT_TRUE(failure.has_value());
   EXPECT_FALSE(failure->empty());
 }

@@ -6,8 +6,23 @@
 #include <string>
 #include <vector>
 
+#ifdef _WIN32
+#include <winsock2.h>
+#endif
+
 namespace kivaro::relay {
 namespace {
+
+// The system's socket error codes, as curl reports them.
+#ifdef _WIN32
+constexpr long timed_out = WSAETIMEDOUT;
+constexpr long refused = WSAECONNREFUSED;
+constexpr long reset = WSAECONNRESET;
+#else
+constexpr long timed_out = ETIMEDOUT;
+constexpr long refused = ECONNREFUSED;
+constexpr long reset = ECONNRESET;
+#endif
 
 bool arrived_after(const std::vector<std::string>& lines) {
   AnswerProgress progress;
@@ -63,15 +78,15 @@ TEST(FailureError, TimesOutOnlyBeforeTheFinalHeaders) {
   const Case cases[] = {
       {CURLE_OPERATION_TIMEDOUT, 0, false, Error::timeout},
       {CURLE_OPERATION_TIMEDOUT, 0, true, Error::network},
-      {CURLE_COULDNT_CONNECT, ETIMEDOUT, false, Error::timeout},
-      {CURLE_RECV_ERROR, ETIMEDOUT, true, Error::network},
-      {CURLE_COULDNT_CONNECT, ECONNREFUSED, false, Error::network},
+      {CURLE_COULDNT_CONNECT, timed_out, false, Error::timeout},
+      {CURLE_RECV_ERROR, timed_out, true, Error::network},
+      {CURLE_COULDNT_CONNECT, refused, false, Error::network},
       {CURLE_COULDNT_RESOLVE_HOST, 0, false, Error::network},
       {CURLE_PEER_FAILED_VERIFICATION, 0, false, Error::network},
       {CURLE_SSL_CONNECT_ERROR, 0, false, Error::network},
       {CURLE_UNSUPPORTED_PROTOCOL, 0, false, Error::network},
       {CURLE_TOO_MANY_REDIRECTS, 0, false, Error::network},
-      {CURLE_RECV_ERROR, ECONNRESET, false, Error::network},
+      {CURLE_RECV_ERROR, reset, false, Error::network},
       {CURLE_PARTIAL_FILE, 0, true, Error::network},
       {CURLE_HTTP2_STREAM, 0, true, Error::network},
   };

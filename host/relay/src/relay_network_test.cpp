@@ -344,7 +344,7 @@ TEST_F(RelayNetwork, HonoursTheProxyVariables) {
   for (const auto& [variables, tunnelled] : cases) {
     const std::size_t before = tunnels();
     for (const auto& [name, value] : variables) {
-      setenv(name.c_str(), value.c_str(), 1);
+      testing::set_variable(name, value);
     }
     {
       Relay relay(loopback_settings(ports().h2));

@@ -61,6 +61,12 @@ Settings loopback_settings(int port,
 // loopback unless a test sets one.
 void clear_proxy_variables();
 
+// Sets one variable of this process's environment.
+void set_variable(const std::string& name, const std::string& value);
+
+// The servers' ports as their first line of output gives them.
+Ports ports_from_json(const std::string& line);
+
 // Makes the call and waits for its outcome (failing the test after a generous bound).
 Outcome call_and_wait(Relay& relay, Request request);
 

@@ -1,0 +1,55 @@
+// The app's one window: a standard frame sized in logical pixels for the monitor's
+// scale, centred on the work area, never smaller than the configured minimum.
+#pragma once
+
+#include "ui_thread.h"
+
+#include "kivaro/config.h"
+
+#include <windows.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+
+namespace kivaro::win32 {
+
+struct WindowEvents {
+  std::function<void(const RECT& client_area)> resized;
+  std::function<void()> focused;
+  std::function<void()> destroyed; // the window is going; the event loop ends after it
+};
+
+class MainWindow {
+public:
+  // Registers the window class (with the executable's icon) and creates the window,
+  // hidden until show().
+  static std::variant<std::unique_ptr<MainWindow>, std::string>
+  create(HINSTANCE instance, const config::WindowSettings& settings, WindowEvents events);
+
+  MainWindow(const MainWindow&) = delete;
+  MainWindow& operator=(const MainWindow&) = delete;
+  ~MainWindow();
+
+  HWND handle() const { return window_; }
+  const std::shared_ptr<UiThreadQueue>& ui_thread() const { return ui_thread_; }
+  RECT client_area() const;
+  void show();
+
+private:
+  MainWindow(const config::WindowSettings& settings, WindowEvents events)
+      : settings_(settings), events_(std::move(events)) {}
+  static std::optional<std::string> register_class(HINSTANCE instance);
+  static LRESULT CALLBACK receive(HWND window, UINT message, WPARAM w, LPARAM l);
+  LRESULT handle_message(UINT message, WPARAM w, LPARAM l);
+  void place_centred();
+
+  const config::WindowSettings& settings_;
+  WindowEvents events_;
+  HWND window_ = nullptr;
+  std::shared_ptr<UiThreadQueue> ui_thread_;
+};
+
+} // namespace kivaro::win32

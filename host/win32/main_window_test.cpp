@@ -1,0 +1,118 @@
+// The window as the system sizes and places it; needs a display (under wine, Xvfb).
+#include "main_window.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <thread>
+#include <variant>
+
+namespace kivaro::win32 {
+namespace {
+
+constexpr config::WindowSettings settings = config::main_window;
+
+std::unique_ptr<MainWindow> open_window(WindowEvents events = {}) {
+  auto created = MainWindow::create(GetModuleHandleW(nullptr), settings, std::move(events));
+  if (auto* failure = std::get_if<std::string>(&created)) {
+    ADD_FAILURE() << *failure;
+    return nullptr;
+  }
+  return std::move(std::get<std::unique_ptr<MainWindow>>(created));
+}
+
+int scaled(int logical, HWND window) {
+  return MulDiv(logical, static_cast<int>(GetDpiForWindow(window)), USER_DEFAULT_SCREEN_DPI);
+}
+
+// Runs the window's messages until `done` or a generous bound.
+template <typename Done> void pump_until(Done done) {
+  const ULONGLONG deadline = GetTickCount64() + 5000;
+  MSG message{};
+  while (!done() && GetTickCount64() < deadline) {
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE) != FALSE) {
+      if (message.message == WM_QUIT) {
+        return;
+      }
+      DispatchMessageW(&message);
+    }
+    Sleep(10);
+  }
+}
+
+TEST(MainWindow, OpensAtTheInnerSizeForTheMonitorsScaleCentredOnTheWorkArea) {
+  const auto window = open_window();
+  ASSERT_TRUE(window);
+  const RECT client = window->client_area();
+  EXPECT_EQ(client.right - client.left, scaled(420, window->handle()));
+  EXPECT_EQ(client.bottom - client.top, scaled(860, window->handle()));
+
+  RECT outer{};
+  GetWindowRect(window->handle(), &outer);
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  GetMonitorInfoW(MonitorFromWindow(window->handle(), MONITOR_DEFAULTTOPRIMARY), &monitor);
+  const RECT& work = monitor.rcWork;
+  EXPECT_LE(std::abs((outer.left - work.left) - (work.right - outer.right)), 1);
+  EXPECT_LE(std::abs((outer.top - work.top) - (work.bottom - outer.bottom)), 1);
+
+  wchar_t title[32] = {};
+  GetWindowTextW(window->handle(), title, 32);
+  EXPECT_STREQ(title, L"Kivaro");
+}
+
+TEST(MainWindow, CannotBeMadeSmallerThanTheMinimumInnerSize) {
+  const auto window = open_window();
+  ASSERT_TRUE(window);
+  SetWindowPos(window->handle(), nullptr, 0, 0, 100, 100, SWP_NOZORDER | SWP_NOMOVE);
+  const RECT client = window->client_area();
+  EXPECT_EQ(client.right - client.left, scaled(360, window->handle()));
+  EXPECT_EQ(client.bottom - client.top, scaled(600, window->handle()));
+}
+
+TEST(MainWindow, ReportsItsSizeAndItsEnd) {
+  int resized = 0;
+  bool destroyed = false;
+  const auto window = open_window({
+      .resized = [&](const RECT&) { ++resized; },
+      .focused = {},
+      .destroyed = [&] { destroyed = true; },
+  });
+  ASSERT_TRUE(window);
+  SetWindowPos(window->handle(), nullptr, 0, 0, 800, 900, SWP_NOZORDER | SWP_NOMOVE);
+  EXPECT_GT(resized, 0);
+  DestroyWindow(window->handle());
+  EXPECT_TRUE(destroyed);
+  MSG quit{};
+  EXPECT_NE(PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE), FALSE);
+  EXPECT_EQ(quit.wParam, 0U) << "the program's exit status";
+}
+
+TEST(MainWindow, RunsWorkFromOtherThreadsOnItsOwnAndDropsItOnceDestroyed) {
+  const auto window = open_window();
+  ASSERT_TRUE(window);
+  const DWORD window_thread = GetCurrentThreadId();
+  int ran = 0;
+  bool ran_on_window_thread = true;
+  std::thread([queue = window->ui_thread(), &ran, &ran_on_window_thread, window_thread] {
+    for (int index = 0; index < 3; ++index) {
+      queue->post([&] {
+        ++ran;
+        ran_on_window_thread = ran_on_window_thread && GetCurrentThreadId() == window_thread;
+      });
+    }
+  }).join();
+  pump_until([&] { return ran == 3; });
+  EXPECT_EQ(ran, 3);
+  EXPECT_TRUE(ran_on_window_thread);
+
+  const auto queue = window->ui_thread();
+  DestroyWindow(window->handle());
+  queue->post([&] { ++ran; });
+  pump_until([] { return false; });
+  EXPECT_EQ(ran, 3);
+}
+
+} // namespace
+} // namespace kivaro::win32

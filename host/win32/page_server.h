@@ -1,0 +1,14 @@
+// Answers the web view's requests for the page origin from the embedded assets.
+#pragma once
+
+#include "kivaro/application_context.h"
+
+#include <WebView2.h>
+
+namespace kivaro::win32 {
+
+// The context must outlive the web view.
+HRESULT serve_page(ICoreWebView2* view, ICoreWebView2Environment* environment,
+                   const ApplicationContext& context);
+
+} // namespace kivaro::win32

@@ -1,0 +1,90 @@
+#include "shell.h"
+
+#include "bridge.h"
+#include "main_window.h"
+#include "runtime_check.h"
+#include "web_view.h"
+#include "wide_text.h"
+
+#include "kivaro/api_command.h"
+#include "kivaro/application_context.h"
+#include "kivaro/commands.h"
+#include "kivaro/fatal.h"
+#include "kivaro/relay_settings.h"
+
+#include <objbase.h>
+
+#include <memory>
+#include <string>
+#include <variant>
+
+namespace kivaro::win32 {
+
+namespace {
+
+[[noreturn]] void setup_failed(const std::string& description) {
+  fatal_stop("Failed to setup app: " + description);
+}
+
+// The web view and the shell's dialogs need a single-threaded apartment on this thread.
+void enter_apartment() {
+  const HRESULT result = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  if (FAILED(result)) {
+    fatal_stop("error while running Kivaro: " + describe_error(result));
+  }
+}
+
+int run_event_loop() {
+  MSG message{};
+  BOOL received = FALSE;
+  while ((received = GetMessageW(&message, nullptr, 0, 0)) > 0) {
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+  if (received < 0) {
+    fatal_stop("error while running Kivaro: " +
+               describe_error(static_cast<long>(GetLastError())));
+  }
+  return static_cast<int>(message.wParam);
+}
+
+} // namespace
+
+int run_shell(HINSTANCE instance) {
+  // The command is registered with the bridge first; the relay's HTTP client is only
+  // made by the first call that needs it.
+  relay::Relay relay{relay_settings()};
+  const Commands commands{api_command(relay)};
+
+  const ApplicationContext context = load_application_context(embedded_assets(), std::nullopt);
+  enter_apartment();
+
+  if (auto missing = missing_runtime()) {
+    show_missing_runtime_dialog();
+    setup_failed(*missing);
+  }
+
+  std::unique_ptr<WebView> web_view;
+  auto created = MainWindow::create(
+      instance, context.window,
+      WindowEvents{
+          .resized = [&web_view](const RECT& area) { if (web_view) { web_view->resize(area); } },
+          .focused = [&web_view] { if (web_view) { web_view->focus(); } },
+          .destroyed = [&web_view] { if (web_view) { web_view->close(); } },
+      });
+  if (auto* failure = std::get_if<std::string>(&created)) {
+    setup_failed(*failure);
+  }
+  const auto& window = std::get<std::unique_ptr<MainWindow>>(created);
+  Bridge bridge{commands, window->ui_thread()};
+  web_view = std::make_unique<WebView>(window->handle(), context, bridge, &setup_failed);
+  web_view->start();
+  window->show();
+  const int status = run_event_loop();
+  // The closed window took the web view with it; calls still in flight are abandoned
+  // by the relay as it goes.
+  web_view.reset();
+  return status;
+}
+
+} // namespace kivaro::win32
