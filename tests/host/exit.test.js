@@ -14,15 +14,16 @@ async function startSilentNameServer() {
   socket.on('message', (message) => queries.push(message));
   await new Promise((resolve, reject) => {
     socket.once('error', reject);
-    socket.bind(53, address, resolve);
+    socket.bind(53, address, () => resolve(undefined));
   });
-  return { address, queries, stop: () => new Promise((resolve) => socket.close(resolve)) };
+  return { address, queries, stop: () => new Promise((resolve) => socket.close(() => resolve(undefined))) };
 }
 
 // The relay reaches the service through this proxy, so a call starts with a lookup of its name.
 const proxyName = 'proxy.kivaro-lookup.test';
 // DNS names travel as length-prefixed labels.
-const asLabels = (name) => Buffer.concat(name.split('.').map((label) => Buffer.from(String.fromCharCode(label.length) + label)));
+const asLabels = (name) =>
+  Buffer.concat(name.split('.').map((label) => Buffer.from(String.fromCharCode(label.length) + label)));
 
 let nameServer;
 let home;
@@ -33,7 +34,12 @@ before(async () => {
   nameServer = await startSilentNameServer();
   home = await makeHome({
     resolvConf: `nameserver ${nameServer.address}\noptions timeout:30 attempts:3\n`,
-    env: { https_proxy: `http://${proxyName}:3128`, HTTPS_PROXY: `http://${proxyName}:3128`, no_proxy: '', NO_PROXY: '' },
+    env: {
+      https_proxy: `http://${proxyName}:3128`,
+      HTTPS_PROXY: `http://${proxyName}:3128`,
+      no_proxy: '',
+      NO_PROXY: '',
+    },
   });
   driver = await startDriver({ env: home.env });
   session = await startSession(driver, home.launcher);

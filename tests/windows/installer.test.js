@@ -13,7 +13,11 @@ const projectVersion = (await readFile(`${projectFolder}CMakeLists.txt`, 'utf8')
 const installer = `${buildFolder}Kivaro-${projectVersion}-setup.exe`;
 const uninstallKey = 'HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\africa.kivaro.app';
 
-const exists = (path) => access(path).then(() => true, () => false);
+const exists = (path) =>
+  access(path).then(
+    () => true,
+    () => false,
+  );
 
 async function registered() {
   const { status, stdout } = await wine(['reg', 'query', uninstallKey]);
@@ -22,8 +26,15 @@ async function registered() {
 
 test('installs for the user alone and uninstalls without a trace', async () => {
   const programs = await unixPath(`${await windowsVariable('LOCALAPPDATA')}\\Programs\\Kivaro`);
-  const startMenu = await unixPath(`${await windowsVariable('APPDATA')}\\Microsoft\\Windows\\Start Menu\\Programs\\Kivaro.lnk`);
-  const installed = [`${programs}/kivaro.exe`, `${programs}/WebView2Loader.dll`, `${programs}/Uninstall Kivaro.exe`, startMenu];
+  const startMenu = await unixPath(
+    `${await windowsVariable('APPDATA')}\\Microsoft\\Windows\\Start Menu\\Programs\\Kivaro.lnk`,
+  );
+  const installed = [
+    `${programs}/kivaro.exe`,
+    `${programs}/WebView2Loader.dll`,
+    `${programs}/Uninstall Kivaro.exe`,
+    startMenu,
+  ];
 
   const install = await wine([installer, '/S']);
   assert.equal(install.status, 0, install.stderr);
@@ -34,7 +45,10 @@ test('installs for the user alone and uninstalls without a trace', async () => {
   const entry = await registered();
   assert.match(entry, /DisplayName\s+REG_SZ\s+Kivaro/);
   assert.match(entry, new RegExp(`DisplayVersion\\s+REG_SZ\\s+${projectVersion.replaceAll('.', '\\.')}`));
-  assert.match(entry, /UninstallString\s+REG_SZ\s+"C:\\users\\[^\\]+\\AppData\\Local\\Programs\\Kivaro\\Uninstall Kivaro\.exe"/);
+  assert.match(
+    entry,
+    /UninstallString\s+REG_SZ\s+"C:\\users\\[^\\]+\\AppData\\Local\\Programs\\Kivaro\\Uninstall Kivaro\.exe"/,
+  );
 
   // The uninstaller copies itself away to be able to remove itself, and returns at once.
   const uninstall = await wine([`${programs}/Uninstall Kivaro.exe`, '/S']);

@@ -16,7 +16,10 @@ test('without the runtime the program shows the task dialog, then stops fast', a
   const texts = seen.stdout.split(/\r?\n/).map((line) => line.split('\t')[1] ?? '');
   assert.equal(texts[0], 'Error');
   const shown = texts.join('\n');
-  assert.match(shown, /Could not find the WebView2 Runtime\. {2}Make sure it is installed or download it from <A HREF="https:\/\/[^"]+">https:\/\/[^<]+<\/A> {2}You may have it installed on another user account, but it is not available for this one\./);
+  assert.match(
+    shown,
+    /Could not find the WebView2 Runtime\. {2}Make sure it is installed or download it from <A HREF="https:\/\/[^"]+">https:\/\/[^<]+<\/A> {2}You may have it installed on another user account, but it is not available for this one\./,
+  );
   assert.ok(texts.includes('OK'), shown);
 
   assert.notEqual(ended.status, 0, 'a fail-fast stop, not a clean exit');

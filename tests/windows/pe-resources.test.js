@@ -13,7 +13,8 @@ const projectVersion = (await readFile(`${projectFolder}CMakeLists.txt`, 'utf8')
   /project\(kivaro VERSION (\d+\.\d+\.\d+)/,
 )[1];
 
-const resource = (type, name) => tool('wrestool', ['-x', '--raw', `--type=${type}`, ...(name ? [`--name=${name}`] : []), program]);
+const resource = (type, name) =>
+  tool('wrestool', ['-x', '--raw', `--type=${type}`, ...(name ? [`--name=${name}`] : []), program]);
 
 test('icon group 32512 holds the six system sizes in 32-bit colour', async () => {
   const folder = await mkdtemp(join(tmpdir(), 'kivaro-icon-'));
@@ -32,7 +33,10 @@ test('icon group 32512 holds the six system sizes in 32-bit colour', async () =>
     images.map((image) => image.size).sort((a, b) => parseInt(a) - parseInt(b)),
     ['16x16', '24x24', '32x32', '48x48', '64x64', '256x256'],
   );
-  assert.ok(images.every((image) => image.bits === 32), JSON.stringify(images));
+  assert.ok(
+    images.every((image) => image.bits === 32),
+    JSON.stringify(images),
+  );
 });
 
 test('the version record carries the project version and the maker', async () => {
@@ -50,10 +54,7 @@ test('the version record carries the project version and the maker', async () =>
 
 test('the manifest asks for common controls 6 and per-monitor scaling', async () => {
   const manifest = (await resource(24, 1)).toString('utf8');
-  assert.match(
-    manifest,
-    /name="Microsoft\.Windows\.Common-Controls" version="6\.0\.0\.0"/,
-  );
+  assert.match(manifest, /name="Microsoft\.Windows\.Common-Controls" version="6\.0\.0\.0"/);
   assert.match(manifest, /<dpiAwareness[^>]*>PerMonitorV2/);
   assert.match(manifest, /<dpiAware[^>]*>true\/pm</);
 });

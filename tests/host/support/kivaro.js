@@ -23,6 +23,7 @@ const sleep = (milliseconds) => new Promise((resolve) => setTimeout(resolve, mil
 // /etc/resolv.conf, so its host-name lookups go to a name server the test controls.
 // `env`: settings for the program alone, not for the driver that starts it.
 // `binary`: the program to run, the test build unless told otherwise.
+/** @param {{ resolvConf?: string, env?: Record<string, string>, binary?: string }} [options] */
 export async function makeHome({ resolvConf, env = {}, binary = kivaroTestBinary } = {}) {
   const root = await mkdtemp(join(tmpdir(), 'kivaro-host-test-'));
   const data = join(root, 'data');

@@ -65,6 +65,11 @@ export async function startDriver({ env = {}, timeoutMs = 10_000 } = {}) {
 
 // One session: the driver launches the binary, which opens its window. A program that
 // refuses automation never answers the driver, so `timeoutMs` bounds the wait.
+/**
+ * @param {any} driver
+ * @param {string} binary
+ * @param {{ timeoutMs?: number }} [options]
+ */
 export async function startSession(driver, binary, { timeoutMs } = {}) {
   const created = await driver.request(
     'POST',

@@ -17,7 +17,7 @@ function readNode(buffer, offset) {
   const value = buffer.subarray(valueStart, valueStart + valueBytes);
   const children = [];
   const end = offset + length;
-  for (let child = align(valueStart + valueBytes); child < end; ) {
+  for (let child = align(valueStart + valueBytes); child < end;) {
     const node = readNode(buffer, child);
     children.push(node);
     child = align(child + node.length);
