@@ -3,7 +3,7 @@
 // open sheet, and do nothing more where the page has nowhere to go back to.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
-import { makeHome, waitFor } from './support/kivaro.js';
+import { makeHome, patient, waitFor } from './support/kivaro.js';
 import { startDriver, startSession } from './support/webdriver.js';
 import { clickButton, findWindow, pressKeys } from './support/x-input.js';
 
@@ -39,7 +39,10 @@ describe('Back from the keyboard and the mouse', () => {
   // Opens a screen and waits until it is drawn with the heading it should have.
   async function open(address, title) {
     await session.execute('location.hash = arguments[0]', [address]);
-    assert.equal(await waitFor(async () => (await heading()) === title && title, { timeoutMs: 10_000 }), title);
+    assert.equal(
+      await waitFor(async () => (await heading()) === title && title, { timeoutMs: patient(10_000) }),
+      title,
+    );
   }
 
   before(async () => {

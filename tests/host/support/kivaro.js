@@ -115,7 +115,7 @@ export async function makeHome({ resolvConf, env = {}, binary = kivaroTestBinary
   };
 }
 
-export async function waitFor(condition, { timeoutMs = 5000, intervalMs = 50 } = {}) {
+export async function waitFor(condition, { timeoutMs = patient(5000), intervalMs = 50 } = {}) {
   const deadline = Date.now() + timeoutMs;
   for (;;) {
     const value = await condition();
