@@ -3,6 +3,7 @@
 // open sheet, and do nothing more where the page has nowhere to go back to.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
+import { DEMO } from '../browser/support/fixtures.js';
 import { makeHome, patient, waitFor } from './support/kivaro.js';
 import { startDriver, startSession } from './support/webdriver.js';
 import { clickButton, findWindow, pressKeys } from './support/x-input.js';
@@ -10,15 +11,6 @@ import { clickButton, findWindow, pressKeys } from './support/x-input.js';
 const sleep = (milliseconds) => new Promise((resolve) => setTimeout(resolve, milliseconds));
 
 // The demo provider answers inside the page and trusts any token.
-const DEMO = {
-  code: 'DEMO',
-  name: 'Sample Fibre',
-  logoUrl: null,
-  color: '#0E7490',
-  phone: '0700 000 000',
-  email: 'help@samplefibre.co.ke',
-  tagline: 'Demo provider · sample data',
-};
 const DEMO_HOME = { token: 'demo-home-token', username: 'jane.mwikali', fullName: 'Jane Mwikali' };
 
 const press = {

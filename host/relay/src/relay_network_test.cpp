@@ -28,18 +28,6 @@ using testing::loopback_settings;
 
 class RelayNetwork : public testing::LoopbackSuite {
 protected:
-  // A unique path segment, so that what one test asks the servers is its own.
-  static std::string tag() {
-    static int next = 0;
-    return ::testing::UnitTest::GetInstance()->current_test_info()->name() + std::to_string(next++);
-  }
-
-  // How many requests for the path the servers have received.
-  static int seen(const std::string& path) {
-    Relay observer(loopback_settings(ports().h2));
-    return answer_json(call_and_wait(observer, get("/api/seen?path=" + path)))["count"];
-  }
-
   // Every failure leaves the shared client usable for the next call.
   static void expect_still_usable(Relay& relay) {
     const Outcome outcome = call_and_wait(relay, get("/api/echo"));

@@ -21,21 +21,7 @@ using testing::call_and_wait;
 using testing::get;
 using testing::loopback_settings;
 
-class RelayResend : public testing::LoopbackSuite {
-protected:
-  static std::string tag() {
-    static int next = 0;
-    return ::testing::UnitTest::GetInstance()->current_test_info()->name() + std::to_string(next++);
-  }
-
-  static nlohmann::json ask(const std::string& path) {
-    Relay observer(loopback_settings(ports().h2));
-    return answer_json(call_and_wait(observer, get(path)));
-  }
-
-  // How many requests for the path (without its query) the servers received.
-  static int seen(const std::string& path) { return ask("/api/seen?path=" + path)["count"]; }
-};
+using RelayResend = testing::LoopbackSuite;
 
 Request payment(std::string path) {
   return Request{"POST",

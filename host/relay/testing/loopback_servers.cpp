@@ -58,6 +58,20 @@ Request get(std::string path) {
   return Request{"GET", std::move(path), {}, std::nullopt};
 }
 
+std::string LoopbackSuite::tag() {
+  static int next = 0;
+  return ::testing::UnitTest::GetInstance()->current_test_info()->name() + std::to_string(next++);
+}
+
+nlohmann::json LoopbackSuite::ask(const std::string& path) {
+  Relay observer(loopback_settings(ports().h2));
+  return answer_json(call_and_wait(observer, get(path)));
+}
+
+int LoopbackSuite::seen(const std::string& path) {
+  return ask("/api/seen?path=" + path)["count"];
+}
+
 nlohmann::json answer_json(const Outcome& outcome) {
   const auto* response = std::get_if<Response>(&outcome);
   if (response == nullptr) {

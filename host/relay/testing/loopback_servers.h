@@ -47,6 +47,13 @@ protected:
   static void TearDownTestSuite() { servers.reset(); }
   static const Ports& ports() { return servers->ports(); }
 
+  // A unique path segment, so that what one test asks the servers is its own.
+  static std::string tag();
+  // What the servers answer to a GET of the path, asked through a relay of its own.
+  static nlohmann::json ask(const std::string& path);
+  // How many requests for the path (without its query) the servers have received.
+  static int seen(const std::string& path);
+
   static inline std::unique_ptr<LoopbackServers> servers;
 };
 
