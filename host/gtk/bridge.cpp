@@ -31,8 +31,9 @@ struct PageReply {
   std::unique_ptr<WebKitScriptMessageReply, ScriptReplyUnref> reply;
   ObjectHandle<JSCContext> context;
 
+  // The bridge script reads the JSON text on the page's side.
   void resolve(const std::string& result_json) const {
-    const ObjectHandle<JSCValue> value{jsc_value_new_from_json(context.get(), result_json.c_str())};
+    const ObjectHandle<JSCValue> value{jsc_value_new_string(context.get(), result_json.c_str())};
     if (!value) {
       reject(std::string{unreadable_message});
       return;

@@ -6,10 +6,13 @@ namespace kivaro {
 
 namespace {
 
-// The handler is taken once, before any page script could replace it.
+// The handler is taken once, before any page script could replace it. The host answers
+// with the result as JSON text: a string crosses to the web process for less than the
+// same value built as an object on the host's side.
 constexpr std::string_view reply_channel_template = R"js((() => {
   const handler = globalThis.webkit.messageHandlers[HANDLER];
-  return (message) => handler.postMessage(message);
+  const parse = JSON.parse;
+  return (message) => handler.postMessage(message).then((text) => parse(text));
 })())js";
 
 // Answers are {id, result} or {id, error}; an answer to no pending call is ignored.

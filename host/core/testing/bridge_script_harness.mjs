@@ -37,8 +37,9 @@ if (transport === 'reply-channel') {
       kivaro: {
         postMessage(message) {
           posted.push(structuredClone(message));
+          // The host answers with the result as JSON text, which the page reads itself.
           const { result, error } = answer(message);
-          return error === undefined ? Promise.resolve(result) : Promise.reject(new Error(error));
+          return error === undefined ? Promise.resolve(JSON.stringify(result)) : Promise.reject(new Error(error));
         },
       },
     },
