@@ -252,7 +252,7 @@ test('changes send the whole record with one field replaced; bad sites, known si
   assert.equal(await page.evaluate(() => '__pwned' in window), false);
 });
 
-test('a change made while earlier saves are in flight builds on everything sent before it', async () => {
+test('a change made while an earlier save is out goes after it, built on everything saved before it', async () => {
   const { page, app } = await suite.open({ storage: signedIn(), hash: '#/help' });
   let stored = { enabled: true, categories: { adult: true }, blocked: [] };
   /** @type {(() => void)[]} */
@@ -273,12 +273,18 @@ test('a change made while earlier saves are in flight builds on everything sent 
   await page.click('label:has([data-category="ads"])');
   await service.called(SAVE, 1);
   await page.click('label:has([data-category="social"])');
-  await service.called(SAVE, 2);
-  assert.deepEqual(service.calls.at(-1)?.body.categories, { adult: true, ads: true, social: true });
+  await settle(page);
+  assert.equal(service.count(SAVE), 1, 'the second save waits for the first answer');
 
-  // The first answer redraws from a load the second save has not reached yet.
+  // The first answer sends the second save and redraws from a load it has not reached yet.
   await markScreen(page);
   held.shift()?.();
+  await service.called(SAVE, 2);
+  assert.deepEqual(service.calls.find((call) => call.key === SAVE && call.body.categories.social)?.body.categories, {
+    adult: true,
+    ads: true,
+    social: true,
+  });
   await redrawn(page);
   assert.deepEqual(await checked(page), {
     adult: true,
@@ -289,11 +295,11 @@ test('a change made while earlier saves are in flight builds on everything sent 
     streaming: false,
   });
   await page.click('label:has([data-category="streaming"])');
-  await service.called(SAVE, 3);
-  assert.deepEqual(service.calls.at(-1)?.body.categories, { adult: true, ads: true, social: true, streaming: true });
 
   await markScreen(page);
   held.shift()?.();
+  await service.called(SAVE, 3);
+  assert.deepEqual(service.calls.at(-1)?.body.categories, { adult: true, ads: true, social: true, streaming: true });
   await redrawn(page);
   await markScreen(page);
   held.shift()?.();
@@ -328,4 +334,62 @@ test('a late answer does not redraw a screen the customer has moved on to', asyn
   await settle(page);
   assert.equal(await page.getAttribute('.content', 'data-drawn'), 'before');
   assert.equal(service.count(LOAD), 1);
+});
+
+test('a save’s redraw keeps a site half typed and its focus; a change whose save failed is never carried', async () => {
+  const LOADED = { enabled: true, categories: { adult: true }, blocked: ['a.com'] };
+  /** @type {[string, import('./support/stub-service.js').Outcome, Record<string, boolean>][]} */
+  const rows = [
+    ['the first save fails', fail(400, 'Not now.'), { adult: true, social: true }],
+    ['the first save succeeds', ok({}), { adult: true, ads: true, social: true }],
+  ];
+  for (const [name, firstAnswer, lastCategories] of rows) {
+    const { page, app } = await suite.open({ storage: signedIn(), hash: '#/help' });
+    let stored = LOADED;
+    /** @type {((outcome: any) => void)[]} */
+    const held = [];
+    const service = await stubService(page, {
+      [LOAD]: () => ok(stored),
+      [SAVE]: ({ body }) =>
+        new Promise((resolve) =>
+          held.push((outcome) => {
+            if (outcome.status === 200) stored = body;
+            resolve(outcome);
+          }),
+        ),
+    });
+    await app.evaluate((app) => app.go('#/dns'));
+    await page.waitForSelector('#dns-enabled');
+
+    await page.click('label:has([data-category="ads"])');
+    await service.called(SAVE, 1);
+    await page.click('label:has([data-category="social"])');
+    await page.click('#site');
+    await page.keyboard.type('exam');
+    await markScreen(page);
+    held.shift()?.(firstAnswer);
+    await redrawn(page);
+    assert.deepEqual(
+      await page.evaluate(() => {
+        const field = /** @type {HTMLInputElement} */ (document.querySelector('#site'));
+        return [field.value, document.activeElement === field, field.selectionStart];
+      }),
+      ['exam', true, 4],
+      `${name}: the site being typed survives the redraw`,
+    );
+    await page.keyboard.type('ple.org');
+
+    await service.called(SAVE, 2);
+    await markScreen(page);
+    held.shift()?.(ok({}));
+    await redrawn(page);
+    await page.waitForFunction(() => document.querySelector('#toast.show')?.textContent === 'Saved.');
+    assert.deepEqual(
+      service.calls.filter((call) => call.key === SAVE).at(-1)?.body,
+      { ...LOADED, categories: lastCategories },
+      name,
+    );
+    assert.equal(await page.inputValue('#site'), 'example.org', `${name}: typing went on in the same field`);
+    await page.context().close();
+  }
 });

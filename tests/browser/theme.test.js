@@ -335,7 +335,7 @@ test('keyboard focus draws the ring; the heading focused after navigation draws 
     style: 'solid',
     width: '3px',
     offset: '2px',
-    colour: [...bytes('#0E7490'), 0.6],
+    colour: opaque('#0E7490'),
   });
 
   // Following a link with the keyboard: the new screen's heading takes the focus.

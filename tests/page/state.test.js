@@ -190,3 +190,23 @@ test('the tab bar follows the home session and its switches', () => {
   assert.deepEqual(ids(), ['hotspot', 'help']);
   assert.deepEqual(tabs()[0], { id: 'hotspot', label: 'Hotspot', icon: 'wifi' });
 });
+
+test('a config loaded for a session is kept only while that session is signed in', () => {
+  const FRESH = { features: { usage: false, router: true } };
+  /** @type {[string, () => void, unknown][]} */
+  const rows = [
+    ['nothing happened meanwhile', () => {}, FRESH],
+    ['home sign-out meanwhile', () => state.homeSignOut(), null],
+    ['provider switch-over meanwhile', () => state.providerSwitchOver(OTHER), null],
+    ['provider reset meanwhile', () => state.providerReset(), null],
+    ['another sign-in meanwhile', () => state.startHomeSession(HOME), CONFIG],
+  ];
+  for (const [label, meanwhile, expected] of rows) {
+    signedInEverywhere();
+    const session = state.homeSession;
+    meanwhile();
+    state.keepConfigFor(session, /** @type {any} */ (FRESH));
+    assert.deepEqual(state.config, expected, label);
+    assert.equal(storage.getItem('kiv.config'), state.config === null ? null : JSON.stringify(state.config), label);
+  }
+});

@@ -72,10 +72,13 @@ export function loadState() {
 /**
  * Keeps exactly the three fields of a home verification answer.
  * @param {{token: string, username: string, fullName: string}} answer
+ * @returns {HomeSession} the session started
  */
 export function startHomeSession({ token, username, fullName }) {
-  homeSession = { token, username, fullName };
-  store.set('home', homeSession);
+  const session = { token, username, fullName };
+  homeSession = session;
+  store.set('home', session);
+  return session;
 }
 
 /**
@@ -91,6 +94,17 @@ export function startWifiSession({ token, phone }) {
 export function keepConfig(fresh) {
   config = fresh;
   store.set('config', fresh);
+}
+
+/**
+ * Keeps a config loaded for `session` only while that session is still the one
+ * signed in: one that answers after a sign-out or a provider change belongs to nobody.
+ * @param {HomeSession | null} session the home session the load started with
+ * @param {PortalConfig} fresh
+ */
+export function keepConfigFor(session, fresh) {
+  if (session === null || session !== homeSession) return;
+  keepConfig(fresh);
 }
 
 /** The config belongs to the home session, so it goes with it. */

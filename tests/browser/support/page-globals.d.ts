@@ -10,6 +10,7 @@ interface Window {
   gates: any;
   opened: any;
   result: any;
+  ringsSeen: WeakSet<Element>;
   rgba: any;
   sendButton: any;
 }

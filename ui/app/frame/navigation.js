@@ -45,6 +45,21 @@ export function currentView() {
 
 /** Increased at the start of every drawing; only the newest may touch the screen. */
 export let renderSeq = 0;
+/** The number of the drawing on screen now. */
+let shownSeq = 0;
+
+/**
+ * Remembers the screen on show as an action starts on it. The test it returns tells,
+ * once the action's answer is in, whether that screen is still the one shown: after
+ * the customer moved on (even while the next screen is still loading) an answer may
+ * keep what it means for the customer's state, but must not change or leave the
+ * screen they are on now.
+ * @returns {() => boolean}
+ */
+export function rememberScreen() {
+  const sequence = shownSeq;
+  return () => sequence === renderSeq;
+}
 
 export function appRoot() {
   return /** @type {HTMLElement} */ (document.getElementById('app'));
@@ -100,6 +115,7 @@ export async function render() {
     const { view, params } = resolveRoute(location.hash, { provider, homeSession, wifiSession });
     const result = await views[view](params);
     if (sequence !== renderSeq) return;
+    shownSeq = sequence;
     show(root, result);
   } catch (failure) {
     if (sequence !== renderSeq) return;
@@ -107,6 +123,7 @@ export async function render() {
       handleError(failure);
       return;
     }
+    shownSeq = sequence;
     show(root, errorPage(failure));
   }
 }

@@ -10,7 +10,7 @@ import { find } from '../lib/dom.js';
 import { page } from '../frame/page.js';
 import { busy } from '../frame/busy.js';
 import { toast } from '../frame/toast.js';
-import { go } from '../frame/navigation.js';
+import { go, rememberScreen } from '../frame/navigation.js';
 
 /** @typedef {import('../frame/navigation.js').View} View */
 
@@ -99,19 +99,17 @@ function showWaiting(waiting, card) {
  * @param {HTMLElement} waiting
  */
 async function purchase(offer, phone, waiting) {
+  const shown = rememberScreen();
   const countBefore = wifiSession ? await bundleCount() : 0;
   const answer = await hotspot.buy(providerCode(), offer.id, intlPhone(phone));
   showWaiting(waiting, checkYourPhoneCard(answer?.message || 'Enter your M-Pesa PIN.'));
-  const paid = await watchPayment(
-    () => paymentSeen(answer, countBefore),
-    () => waiting.isConnected,
-  );
+  const paid = await watchPayment(() => paymentSeen(answer, countBefore), shown);
   if (paid) {
     toast('Paid. Your bundle is ready.');
     go('#/hotspot');
     return;
   }
-  if (waiting.isConnected) {
+  if (shown()) {
     showWaiting(waiting, notSeenYetCard('If you paid, your code arrives by SMS in a few minutes.'));
   }
 }

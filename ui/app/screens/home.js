@@ -1,7 +1,7 @@
 // The home overview: the line's status, renewal, router and safe-browsing cards,
 // recent payments and reconnecting.
 import { home } from '../service.js';
-import { feature, homeSession, hs, keepConfig } from '../state.js';
+import { feature, homeSession, hs, keepConfigFor } from '../state.js';
 import { html } from '../lib/markup.js';
 import { daysLeft, fmtDate, money } from '../lib/formats.js';
 import { icon } from '../lib/icons.js';
@@ -104,7 +104,7 @@ export async function homeView() {
   ]);
   const freshConfig = required(configResult);
   const me = required(meResult);
-  keepConfig(freshConfig);
+  keepConfigFor(session, freshConfig);
 
   const usage = usageResult.status === 'fulfilled' ? usageResult.value : null;
   const status = lineStatus(me, {

@@ -8,7 +8,7 @@ import { page } from '../frame/page.js';
 import { confirmSheet } from '../frame/sheet.js';
 import { busy } from '../frame/busy.js';
 import { toast } from '../frame/toast.js';
-import { go } from '../frame/navigation.js';
+import { go, rememberScreen } from '../frame/navigation.js';
 
 /** @typedef {import('../frame/navigation.js').View} View */
 /** @typedef {import('../service.js').Plan} Plan */
@@ -39,6 +39,7 @@ export async function plansView() {
       for (const button of findAll(root, 'button[data-plan]', HTMLButtonElement)) {
         const plan = plans[Number(button.dataset.plan)];
         button.addEventListener('click', async () => {
+          const shown = rememberScreen();
           const confirmed = await confirmSheet(
             `Switch to ${plan.planName}?`,
             'Your connection restarts once to pick up the new speed.',
@@ -47,6 +48,7 @@ export async function plansView() {
           if (!confirmed) return;
           await busy(button, async () => {
             await home.upgrade(hs(), plan.id);
+            if (!shown()) return;
             toast(`You're now on ${plan.planName}.`);
             go('#/home');
           });

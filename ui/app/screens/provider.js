@@ -7,7 +7,7 @@ import { applyBrand } from '../lib/brand.js';
 import { find } from '../lib/dom.js';
 import { empty, footer, page } from '../frame/page.js';
 import { busy } from '../frame/busy.js';
-import { go } from '../frame/navigation.js';
+import { go, rememberScreen } from '../frame/navigation.js';
 
 /** @typedef {import('../frame/navigation.js').View} View */
 /** @typedef {import('../service.js').Provider} Provider */
@@ -63,13 +63,16 @@ function providerList(entries, search) {
 
 /**
  * Every way of choosing ends the same: the sessions of the old provider go, the
- * colour changes, and sign-in follows.
+ * colour changes, and sign-in follows. A look-up that answers after the customer left
+ * the screen chooses nothing: switching over would end the sessions they went back to.
  * @param {HTMLButtonElement} button
  * @param {() => Promise<Provider>} lookUp
  */
 function choose(button, lookUp) {
+  const shown = rememberScreen();
   return busy(button, async () => {
     const chosen = await lookUp();
+    if (!shown()) return;
     providerSwitchOver(chosen);
     applyBrand();
     go('#/signin');

@@ -6,7 +6,7 @@ import { find, findAll } from '../lib/dom.js';
 import { page } from '../frame/page.js';
 import { busy } from '../frame/busy.js';
 import { toast } from '../frame/toast.js';
-import { go } from '../frame/navigation.js';
+import { go, rememberScreen } from '../frame/navigation.js';
 
 /** @typedef {import('../frame/navigation.js').View} View */
 
@@ -42,8 +42,10 @@ export async function reportView() {
         const chosen = findAll(form, 'input[name="kind"]:checked', HTMLInputElement)[0];
         const kind = REPORT_KINDS.find((entry) => entry.value === chosen?.value) ?? REPORT_KINDS[0];
         const description = find(form, 'textarea[name="desc"]', HTMLTextAreaElement).value.trim();
+        const shown = rememberScreen();
         busy(button, async () => {
           const created = await home.newTicket(hs(), kind.label, description || kind.label, kind.category);
+          if (!shown()) return;
           toast(`Sent. Your reference is ${created?.ticketNumber || 'on the Help screen'}.`);
           go('#/help');
         });

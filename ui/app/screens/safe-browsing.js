@@ -7,7 +7,7 @@ import { find, findAll } from '../lib/dom.js';
 import { page } from '../frame/page.js';
 import { toast } from '../frame/toast.js';
 import { handleError } from '../frame/errors.js';
-import { currentView, render } from '../frame/navigation.js';
+import { appRoot, currentView, render, renderSeq } from '../frame/navigation.js';
 
 /** @typedef {import('../frame/navigation.js').View} View */
 /** @typedef {import('../service.js').DnsSettings} DnsSettings */
@@ -42,14 +42,19 @@ const DNS_CATEGORIES = [
 ];
 
 /**
- * Saves are not serialised, and every answer redraws the screen from a fresh load,
- * which may land before a later save does. So the record the last save sent stays the
- * base for further changes until a load that no save can have overtaken.
+ * Every save sends the whole record, so saves go out one after another: a change made
+ * while another save is out waits for its answer and is then merged over what the
+ * service holds. Sent at once, it would either undo the earlier change or carry it
+ * even when its save failed. Every answer redraws the screen from a fresh load, which
+ * may land before a later save does, so the record the last successful save sent
+ * stays the base for further changes until a load that no save can have overtaken.
  */
 const dnsSaves = {
-  inFlight: 0,
-  sent: 0,
-  /** @type {DnsSettings | null} */
+  /** settles once every save queued so far has been answered */
+  queue: Promise.resolve(),
+  /** how many saves have succeeded */
+  saved: 0,
+  /** @type {DnsSettings | null} the record the last successful save sent */
   last: null,
   /** home token the last record was sent with; another session never builds on it */
   token: '',
@@ -57,6 +62,24 @@ const dnsSaves = {
 
 function showingDns() {
   return currentView() === 'dns';
+}
+
+/**
+ * Draws the screen again after a save. A site typed into the add field meanwhile
+ * keeps its text, and the focus if it had it: the save was about something else.
+ */
+async function redrawKeepingSite() {
+  const typed = appRoot().querySelector('#site');
+  const hadFocus = typed !== null && document.activeElement === typed;
+  const drawing = render();
+  const sequence = renderSeq;
+  await drawing;
+  const field = appRoot().querySelector('#site');
+  if (sequence !== renderSeq || !(typed instanceof HTMLInputElement) || !(field instanceof HTMLInputElement)) return;
+  field.value = typed.value;
+  if (!hadFocus) return;
+  field.focus();
+  field.setSelectionRange(typed.selectionStart, typed.selectionEnd);
 }
 
 /** @param {string} back */
@@ -90,12 +113,16 @@ function dnsBody(record) {
 <p class="hint">Changes reach your devices within a few minutes. A device using its own private DNS (some VPNs, "Private DNS" on Android) can get around it.</p>`;
 }
 
+/** @param {DnsSettings} record */
+function blockedOf(record) {
+  return Array.isArray(record.blocked) ? record.blocked : [];
+}
+
 /** @type {View} */
 export async function safeBrowsingView() {
   const back = feature('router') ? '#/router' : '#/home';
   const token = homeSession?.token ?? '';
-  const inFlightAtStart = dnsSaves.inFlight;
-  const sentAtStart = dnsSaves.sent;
+  const savedAtStart = dnsSaves.saved;
   /** @type {DnsSettings} */
   let loaded;
   try {
@@ -106,33 +133,36 @@ export async function safeBrowsingView() {
   }
   if (!(loaded instanceof Object) || Array.isArray(loaded)) return dnsNotSwitchedOn(back);
 
-  /** The record a change is merged over. */
-  const current = () => {
-    const overtaken = inFlightAtStart > 0 || dnsSaves.sent !== sentAtStart;
-    return overtaken && dnsSaves.last && dnsSaves.token === token ? dnsSaves.last : loaded;
-  };
+  /**
+   * The record a change is merged over: what was loaded, unless a save that may have
+   * landed after the load has succeeded since.
+   */
+  const current = () =>
+    dnsSaves.saved !== savedAtStart && dnsSaves.last && dnsSaves.token === token ? dnsSaves.last : loaded;
 
   /**
+   * Queues a change of one field, worked out from the record it is merged over once
+   * every earlier save has been answered.
    * @template {keyof DnsSettings} K
    * @param {K} field
-   * @param {DnsSettings[K]} value
+   * @param {(record: DnsSettings) => DnsSettings[K]} change
    */
-  const save = async (field, value) => {
-    const record = { ...current(), [field]: value };
-    dnsSaves.last = record;
-    dnsSaves.token = token;
-    dnsSaves.sent += 1;
-    dnsSaves.inFlight += 1;
-    try {
-      await home.setDns(hs(), record);
-      toast('Saved.');
-    } catch (failure) {
-      handleError(failure);
-    } finally {
-      dnsSaves.inFlight -= 1;
-    }
-    // A late answer must not redraw a screen the customer has moved on to.
-    if (showingDns()) render();
+  const save = (field, change) => {
+    dnsSaves.queue = dnsSaves.queue.then(async () => {
+      const base = current();
+      const record = { ...base, [field]: change(base) };
+      try {
+        await home.setDns(hs(), record);
+        dnsSaves.last = record;
+        dnsSaves.token = token;
+        dnsSaves.saved += 1;
+        toast('Saved.');
+      } catch (failure) {
+        handleError(failure);
+      }
+      // A late answer must not redraw a screen the customer has moved on to.
+      if (showingDns()) redrawKeepingSite();
+    });
   };
 
   return {
@@ -141,24 +171,22 @@ export async function safeBrowsingView() {
       const enabled = find(root, '#dns-enabled', HTMLInputElement);
       const categorySwitches = findAll(root, '[data-category]', HTMLInputElement);
       enabled.addEventListener('change', () => {
-        for (const categorySwitch of categorySwitches) categorySwitch.disabled = !enabled.checked;
-        save('enabled', enabled.checked);
+        const on = enabled.checked;
+        for (const categorySwitch of categorySwitches) categorySwitch.disabled = !on;
+        save('enabled', () => on);
       });
       for (const categorySwitch of categorySwitches) {
         categorySwitch.addEventListener('change', () => {
           const key = String(categorySwitch.dataset.category);
-          save('categories', { ...current().categories, [key]: categorySwitch.checked });
+          const on = categorySwitch.checked;
+          save('categories', (record) => ({ ...record.categories, [key]: on }));
         });
       }
       const shown = Array.isArray(loaded.blocked) ? loaded.blocked : [];
       for (const button of findAll(root, '[data-unblock]', HTMLButtonElement)) {
         button.addEventListener('click', () => {
           const site = shown[Number(button.dataset.unblock)];
-          const list = current().blocked;
-          save(
-            'blocked',
-            (Array.isArray(list) ? list : []).filter((entry) => entry !== site),
-          );
+          save('blocked', (record) => blockedOf(record).filter((entry) => entry !== site));
         });
       }
       const form = find(root, '#add-site', HTMLFormElement);
@@ -170,10 +198,14 @@ export async function safeBrowsingView() {
           toast(`Enter a site like ${EXAMPLE_SITE}`, 'bad');
           return;
         }
-        const list = current().blocked;
-        const blocked = Array.isArray(list) ? list : [];
-        if (blocked.includes(site)) return;
-        save('blocked', [...blocked, site]);
+        if (blockedOf(current()).includes(site)) return;
+        // The site goes into the list on screen with the redraw; the field is free
+        // for the next one at once.
+        input.value = '';
+        save('blocked', (record) => {
+          const blocked = blockedOf(record);
+          return blocked.includes(site) ? blocked : [...blocked, site];
+        });
       });
     },
   };

@@ -1,19 +1,20 @@
 // The sign-in screen: a code by SMS for home internet or for hotspot Wi-Fi.
 import { home, hotspot } from '../service.js';
-import { homeSession, hs, keepConfig, provider, startHomeSession, startWifiSession, wifiSession } from '../state.js';
+import { homeSession, hs, keepConfigFor, provider, startHomeSession, startWifiSession, wifiSession } from '../state.js';
 import { html } from '../lib/markup.js';
 import { icon } from '../lib/icons.js';
 import { callAddress } from '../lib/addresses.js';
 import { find, findAll } from '../lib/dom.js';
 import { brandRow, page } from '../frame/page.js';
 import { busy } from '../frame/busy.js';
-import { go } from '../frame/navigation.js';
+import { go, rememberScreen } from '../frame/navigation.js';
 
 /** @typedef {import('../frame/navigation.js').View} View */
 /** @typedef {import('../service.js').Provider} Provider */
 /**
  * @typedef {'home' | 'hotspot'} SignInMode
  * @typedef {{who: string, message: string, unsure: boolean}} SentTo
+ * @typedef {SentTo & {mode: SignInMode}} SentCode a code request that was answered, with its mode
  */
 
 const SENT_FALLBACK = 'We sent you a code.';
@@ -81,8 +82,10 @@ export async function signinView(params) {
   const chosen = /** @type {Provider} */ (provider);
   /** @type {SignInMode} */
   let mode = params.get('mode') === 'hotspot' ? 'hotspot' : 'home';
-  /** @type {SentTo | null} */
+  /** @type {SentCode | null} */
   let sentTo = null;
+  /** @type {() => boolean} */
+  let shown = () => false;
 
   const back =
     (homeSession || wifiSession) && html`<a class="iconbtn" href="#/help" aria-label="Back">${icon('back')}</a>`;
@@ -93,8 +96,6 @@ export async function signinView(params) {
 
   /** @param {HTMLElement} container */
   function draw(container) {
-    // A request that answers after the customer left has no screen to draw on.
-    if (!container.isConnected) return;
     container.innerHTML = String(sentTo ? codeStep(sentTo, chosen) : requestStep(mode));
     findAll(container, '[autofocus]', HTMLElement)[0]?.focus();
     if (sentTo) attachCodeStep(container, sentTo);
@@ -115,16 +116,33 @@ export async function signinView(params) {
     form.addEventListener('submit', (event) => {
       event.preventDefault();
       const who = input.value.trim();
+      const requested = mode;
       busy(submit, async () => {
-        sentTo = sentToFrom(mode, who, await requestCode(mode, chosen.code, who));
-        draw(container);
+        codeSent(container, requested, who, await requestCode(requested, chosen.code, who));
       });
     });
   }
 
   /**
+   * Shows the code step for an answered request. The request's mode becomes the
+   * screen's: the code on its way can only be verified where it was asked for, even
+   * if the customer switched modes while the request was out.
    * @param {HTMLElement} container
-   * @param {SentTo} sent
+   * @param {SignInMode} requested
+   * @param {string} who
+   * @param {Parameters<typeof sentToFrom>[2]} answer
+   */
+  function codeSent(container, requested, who, answer) {
+    // A request that answers after the customer left has no screen to draw on.
+    if (!shown()) return;
+    mode = requested;
+    sentTo = { mode: requested, ...sentToFrom(requested, who, answer) };
+    draw(container);
+  }
+
+  /**
+   * @param {HTMLElement} container
+   * @param {SentCode} sent
    */
   function attachCodeStep(container, sent) {
     const form = find(container, '#f2', HTMLFormElement);
@@ -135,20 +153,24 @@ export async function signinView(params) {
       event.preventDefault();
       const code = input.value.trim();
       busy(submit, async () => {
-        if (mode === 'home') {
-          startHomeSession(await home.verifyCode(chosen.code, sent.who, code));
-          keepConfig(await home.config(hs()));
-          go('#/home');
+        if (sent.mode === 'home') {
+          const verified = await home.verifyCode(chosen.code, sent.who, code);
+          // A session of the provider the customer has since left belongs to nobody.
+          if (provider !== chosen) return;
+          const session = startHomeSession(verified);
+          keepConfigFor(session, await home.config(hs()));
+          if (shown()) go('#/home');
         } else {
-          startWifiSession(await hotspot.verifyCode(chosen.code, sent.who, code));
-          go('#/hotspot');
+          const verified = await hotspot.verifyCode(chosen.code, sent.who, code);
+          if (provider !== chosen) return;
+          startWifiSession(verified);
+          if (shown()) go('#/hotspot');
         }
       });
     });
     resend.addEventListener('click', () => {
       busy(resend, async () => {
-        sentTo = sentToFrom(mode, sent.who, await requestCode(mode, chosen.code, sent.who));
-        draw(container);
+        codeSent(container, sent.mode, sent.who, await requestCode(sent.mode, chosen.code, sent.who));
       });
     });
     form.querySelector('#change')?.addEventListener('click', () => {
@@ -160,6 +182,7 @@ export async function signinView(params) {
   return {
     html: page({ header, body }),
     mount(root) {
+      shown = rememberScreen();
       draw(find(root, '#signin-body', HTMLElement));
       root.querySelector('#other')?.addEventListener('click', () => go('#/provider'));
     },

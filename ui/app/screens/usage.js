@@ -38,8 +38,8 @@ export function dayBuckets(sessions, now = Date.now()) {
 }
 
 /**
- * Bar heights in percent of the chart, the busiest day at 100; a day without
- * traffic keeps a sliver so the column still reads as a day.
+ * Bar heights in percent of the room a column leaves for its bar, the busiest day at
+ * 100; a day without traffic keeps a sliver so the column still reads as a day.
  * @param {number[]} totals
  */
 export function barHeights(totals) {
@@ -85,9 +85,9 @@ export async function usageView() {
 <small class="muted">${percent}% of ${gb(usage.bytesAllowed)}</small>`;
   const columns = buckets.map(
     (bucket, index) =>
-      html`<div class="bar-col">${bucket.bytes > 0 && html`<span class="bar-val">${gb(bucket.bytes)}</span>`}<span class="ubar" style="height: ${
-        heights[index]
-      }%"></span><span class="bar-lbl">${weekdayFormat.format(bucket.start)}</span></div>`,
+      html`<div class="bar-col"><span class="bar-room"><span class="ubar" style="height: ${heights[index]}%">${
+        bucket.bytes > 0 && html`<span class="bar-val">${gb(bucket.bytes)}</span>`
+      }</span></span><span class="bar-lbl">${weekdayFormat.format(bucket.start)}</span></div>`,
   );
   const recent = sessions.slice(0, 6);
   const body = html`<div class="card stack"><p class="muted">Used since ${fmtDate(usage.cycleStart)}</p>

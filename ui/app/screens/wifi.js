@@ -8,7 +8,7 @@ import { page } from '../frame/page.js';
 import { confirmSheet } from '../frame/sheet.js';
 import { busy } from '../frame/busy.js';
 import { toast } from '../frame/toast.js';
-import { go } from '../frame/navigation.js';
+import { go, rememberScreen } from '../frame/navigation.js';
 
 /** @typedef {import('../frame/navigation.js').View} View */
 
@@ -73,6 +73,7 @@ export async function wifiView() {
       });
       form.addEventListener('submit', (event) => {
         event.preventDefault();
+        const shown = rememberScreen();
         busy(saveButton, async () => {
           const ssid = nameInput.value.trim();
           const confirmed = await confirmSheet(
@@ -81,7 +82,9 @@ export async function wifiView() {
             'Change',
           );
           if (!confirmed) return;
-          toast(messageOf(await home.setRouterWifi(hs(), ssid, passwordInput.value), 'Saved.'));
+          const answer = await home.setRouterWifi(hs(), ssid, passwordInput.value);
+          if (!shown()) return;
+          toast(messageOf(answer, 'Saved.'));
           go('#/router');
         });
       });
