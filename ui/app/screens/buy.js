@@ -56,13 +56,59 @@ export async function watchPayment(check, shown, wait = sleep) {
   return outcome === 'seen';
 }
 
-/** The number of bundles before a purchase, whatever their states; 0 when unknown. */
-async function bundleCount() {
+/**
+ * What names a bundle: its id and its voucher code.
+ * @param {unknown} bundle
+ * @returns {string[]}
+ */
+function bundleNames(bundle) {
+  if (!(bundle instanceof Object)) return [];
+  const names = [];
+  if ('id' in bundle && typeof bundle.id === 'string' && bundle.id !== '') names.push(`id ${bundle.id}`);
+  if ('code' in bundle && typeof bundle.code === 'string' && bundle.code !== '') names.push(`code ${bundle.code}`);
+  return names;
+}
+
+/**
+ * Every name on a bundle list.
+ * @param {unknown} bundles
+ * @returns {Set<string> | null} null when the answer holds no list
+ */
+export function knownBundles(bundles) {
+  return Array.isArray(bundles) ? new Set(bundles.flatMap(bundleNames)) : null;
+}
+
+/**
+ * Watches bundle lists for a bundle none of whose names was there before: counting
+ * would take an expired bundle dropping off for none arriving, and an unknown list
+ * for an empty one. With the list before the purchase unknown, the first list that
+ * arrives stands in for it, so a bundle the customer already had is never taken for
+ * the one just bought.
+ * @param {Set<string> | null} before names before the purchase, null when unknown
+ * @returns {(bundles: unknown) => boolean} true once a list holds a new bundle
+ */
+export function newBundleWatch(before) {
+  let known = before;
+  return (bundles) => {
+    if (!Array.isArray(bundles)) return false;
+    if (known === null) {
+      known = knownBundles(bundles);
+      return false;
+    }
+    const names = known;
+    return bundles.some((bundle) => {
+      const own = bundleNames(bundle);
+      return own.length > 0 && own.every((name) => !names.has(name));
+    });
+  };
+}
+
+/** The names on the bundle list before a purchase; null when it cannot be loaded. */
+async function bundlesBefore() {
   try {
-    const bundles = await hotspot.bundles(ws());
-    return Array.isArray(bundles) ? bundles.length : 0;
+    return knownBundles(await hotspot.bundles(ws()));
   } catch {
-    return 0;
+    return null;
   }
 }
 
@@ -71,13 +117,10 @@ async function bundleCount() {
  * one without claims the voucher just bought, which also signs them in. A claim
  * token opens only that one voucher, so a full session is never swapped for it.
  * @param {Purchase} purchase
- * @param {number} countBefore
+ * @param {(bundles: unknown) => boolean} newBundle
  */
-async function paymentSeen(purchase, countBefore) {
-  if (wifiSession) {
-    const bundles = await hotspot.bundles(ws());
-    return Array.isArray(bundles) && bundles.length > countBefore;
-  }
+async function paymentSeen(purchase, newBundle) {
+  if (wifiSession) return newBundle(await hotspot.bundles(ws()));
   if (!purchase?.claimToken) return false;
   const claim = await hotspot.claim(providerCode(), purchase.checkoutRequestId, purchase.claimToken);
   if (claim?.token) startWifiSession(claim);
@@ -99,11 +142,11 @@ function showWaiting(waiting, card) {
  * @param {HTMLElement} waiting
  */
 async function purchase(offer, phone, waiting) {
-  const countBefore = wifiSession ? await bundleCount() : 0;
+  const newBundle = newBundleWatch(wifiSession ? await bundlesBefore() : null);
   const answer = await hotspot.buy(providerCode(), offer.id, intlPhone(phone));
   showWaiting(waiting, checkYourPhoneCard(answer?.message || 'Enter your M-Pesa PIN.'));
   const paid = await watchPayment(
-    () => paymentSeen(answer, countBefore),
+    () => paymentSeen(answer, newBundle),
     () => waiting.isConnected,
   );
   if (paid) {
