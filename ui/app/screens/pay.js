@@ -41,12 +41,26 @@ function paidCard(paidTo) {
 }
 
 /**
+ * The paid-to date a check answer tells; null when it tells none, which is no news
+ * about the payment.
+ * @param {unknown} answer
+ * @returns {string | null}
+ */
+export function paidToOf(answer) {
+  if (!(answer instanceof Object) || !('subscriptionEnd' in answer)) return null;
+  const paidTo = answer.subscriptionEnd;
+  return typeof paidTo === 'string' && paidTo !== '' ? paidTo : null;
+}
+
+/**
  * Watches the subscriber record until the paid-to date moves, for as long as the
  * waiting area is on screen.
  * @param {HTMLElement} area
- * @param {string | null} remembered the paid-to date when the screen was drawn
+ * @param {{paidTo: string | null}} latest the newest paid-to date the screen has seen,
+ *   kept up to date here so that the next payment compares with it
  */
-async function watchRenewal(area, remembered) {
+async function watchRenewal(area, latest) {
+  const before = latest.paidTo;
   let renewed = /** @type {Subscriber | null} */ (null);
   const outcome = await poll({
     interval: PAYMENT_CHECK_MS,
@@ -61,7 +75,10 @@ async function watchRenewal(area, remembered) {
         // A check that fails says nothing about the payment; the next one may tell.
         return false;
       }
-      if ((answer?.subscriptionEnd ?? null) === remembered) return false;
+      const paidTo = paidToOf(answer);
+      if (paidTo === null) return false;
+      latest.paidTo = paidTo;
+      if (paidTo === before) return false;
       renewed = answer;
       return true;
     },
@@ -80,7 +97,9 @@ async function watchRenewal(area, remembered) {
 /** @type {View} */
 export async function payView() {
   const me = await home.me(hs());
-  const remembered = me.subscriptionEnd ?? null;
+  // Each payment compares with the date seen when it is sent, so a second payment
+  // after a first one went through is not taken as paid by the first one's change.
+  const latest = { paidTo: paidToOf(me) };
   const body = html`<div class="card stack"><div class="kv"><span>Plan</span><b>${me.planName}</b></div>
 <form id="payf" class="stack">
 <label class="field">Amount (KES)<input name="amount" inputmode="numeric" value="${prefillAmount(me.price)}" required></label>
@@ -108,7 +127,7 @@ export async function payView() {
         busy(submit, async () => {
           await home.pay(hs(), intlPhone(phoneInput.value), amount);
           area.innerHTML = String(checkYourPhoneCard(`Enter your M-Pesa PIN on the prompt for ${money(amount)}.`));
-          await watchRenewal(area, remembered);
+          await watchRenewal(area, latest);
         });
       });
     },
