@@ -19,14 +19,17 @@ const ROUTER_POLL_MS = 3000;
 const ROUTER_POLLS = 30;
 
 /**
- * Scaled to tenths so that decimal speeds on the thresholds count as reaching them.
+ * Judges the speed as the customer reads it, to one decimal, so that "8.0" is never
+ * called below what 8.0 reaches. Counted in whole tenths so that speeds on the
+ * thresholds count as reaching them.
  * @param {number} speed measured, Mbps
  * @param {number | null | undefined} plan the plan's download speed, Mbps
  */
 export function speedVerdict(speed, plan) {
   if (!plan) return '';
-  if (speed * 10 >= plan * 8) return 'That matches your plan.';
-  if (speed * 10 >= plan * 5) return 'A bit below your plan.';
+  const tenths = Math.round(Number(speedText(speed)) * 10);
+  if (tenths >= plan * 8) return 'That matches your plan.';
+  if (tenths >= plan * 5) return 'A bit below your plan.';
   return 'Well below your plan. If it stays like this, report it in Help.';
 }
 
