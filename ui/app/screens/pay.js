@@ -15,13 +15,17 @@ import { toast } from '../frame/toast.js';
 
 /**
  * Reads the amount field as whole shillings, the way a customer writes money:
- * "KES 1,500", "2,000", "1500.50". Halves round up, as the price does when it
- * fills the field.
+ * "KES 1,500", "Ksh. 1,500", "1500 KES", "2,000", "1,500/-", "1500/=", "1500.50".
+ * Halves round up, as the price does when it fills the field.
  * @param {string} text
  * @returns {number | null} null when it is not a positive amount
  */
 export function readAmount(text) {
-  const bare = text.replace(/[\s,]/g, '').replace(/^(kes|kshs?)\.?/i, '');
+  const bare = text
+    .replace(/[\s,]/g, '')
+    .replace(/^(kes|kshs?)\.?/i, '')
+    .replace(/(kes|kshs?)\.?$/i, '')
+    .replace(/\/[-=]$/, '');
   if (!/^(\d+\.?\d*|\.\d+)$/.test(bare)) return null;
   const shillings = Math.round(Number(bare));
   return shillings > 0 ? shillings : null;
