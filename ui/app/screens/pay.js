@@ -1,5 +1,5 @@
 // The renewal screen: an M-Pesa payment, then a watch for the paid-to date to move.
-import { home } from '../service.js';
+import { home, recordToDraw } from '../service.js';
 import { hs } from '../state.js';
 import { html } from '../lib/markup.js';
 import { fmtDate, intlPhone, localPhone, money } from '../lib/formats.js';
@@ -100,7 +100,7 @@ async function watchRenewal(area, latest) {
 
 /** @type {View} */
 export async function payView() {
-  const me = await home.me(hs());
+  const me = recordToDraw(await home.me(hs()));
   // Each payment compares with the date seen when it is sent, so a second payment
   // after a first one went through is not taken as paid by the first one's change.
   const latest = { paidTo: paidToOf(me) };
