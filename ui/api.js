@@ -482,6 +482,24 @@ export function createServiceClient({
   }
 
   /**
+   * Sends the request over the transport that applies.
+   * @param {string} method
+   * @param {string} path
+   * @param {RequestOptions} options
+   * @returns {Promise<Answer | null>} null when no answer was obtained: the transport
+   *   failed, or what it gave back carries no status
+   */
+  async function answerTo(method, path, options) {
+    try {
+      const answer = await send(method, path, options);
+      // Read here, so that an answer of the wrong make fails as no answer at all.
+      return Number.isInteger(answer?.status) ? { status: answer.status, body: answer.body } : null;
+    } catch {
+      return null;
+    }
+  }
+
+  /**
    * The one way the page talks to the service API.
    * @param {'GET' | 'POST' | 'PUT' | 'PATCH' | 'DELETE'} method
    * @param {string} path service path beginning with "/api/", query already encoded
@@ -489,14 +507,8 @@ export function createServiceClient({
    * @returns {Promise<any>} the envelope's data, or the whole answer when it has no envelope
    */
   async function request(method, path, options = {}) {
-    /** @type {Answer} */
-    let answer;
-    try {
-      answer = await send(method, path, options);
-    } catch {
-      const offline = !online();
-      throw new ApiError(0, offline ? OFFLINE_MESSAGE : UNREACHABLE_MESSAGE);
-    }
+    const answer = await answerTo(method, path, options);
+    if (answer === null) throw new ApiError(0, online() ? UNREACHABLE_MESSAGE : OFFLINE_MESSAGE);
     const { status } = answer;
     const value = parseAnswer(answer.body);
     const message = isRecord(value) && typeof value.message === 'string' ? value.message : '';

@@ -346,3 +346,38 @@ test('an offer the catalogue lacks leads to the hotspot screen; a failed catalog
   await page.waitForSelector('#app h1:text-is("Something went wrong")');
   assert.equal(await page.locator('#app .card p').textContent(), 'Catalogue down.');
 });
+
+test('signed in: only a bundle that was not there before ends the wait, even when the list before is unknown', async () => {
+  const OLD = { id: 'b1', code: 'K7Q2M9', planName: 'Daily 1 GB', state: 'ACTIVE', maxDevices: 1, devices: [] };
+  const NEW = { id: 'b2', code: 'T5R6W2', planName: 'Daily 1 GB', state: 'NOT_STARTED', maxDevices: 1, devices: [] };
+  const BUNDLES = 'GET /api/hotspot-account/bundles';
+  /**
+   * The bundle answers in order, the load before the purchase first, and the check
+   * that first sees the new bundle.
+   * @type {[string, import('./support/stub-service.js').Answer[], number][]}
+   */
+  const rows = [
+    ['the list before fails to load', [fail(500, 'Down.'), ok([OLD]), ok([OLD]), ok([OLD, NEW])], 3],
+    ['the list before is out of reach', [ABORT, ok([OLD]), ok([OLD, NEW])], 2],
+    ['the answer before holds no list', [ok(null), ok([OLD]), ok([OLD, NEW])], 2],
+    ['an old bundle expires as the new one arrives', [ok([OLD]), ok([OLD]), ok([NEW])], 2],
+  ];
+  for (const [label, answers, seenAt] of rows) {
+    const { page, service } = await openStubbed(
+      { wifi: WIFI },
+      {
+        'POST /api/public/payments/mpesa/stk-push-hotspot': ok({ checkoutRequestId: 'c', message: 'Prompt sent.' }),
+        [BUNDLES]: (call, nth) => answers[Math.min(nth, answers.length) - 1],
+      },
+    );
+    await pay(page);
+    for (let check = 1; check < seenAt; check += 1) {
+      await nextCheck(page, service, BUNDLES);
+      assert.equal(await hash(page), '#/buy?plan=x1', `${label}: check ${check} goes on waiting`);
+      assert.equal((await waitingCard(page)).bold, 'Check your phone', label);
+    }
+    await page.clock.runFor(CHECK_MS);
+    await page.waitForFunction(() => location.hash === '#/hotspot');
+    assert.deepEqual(await toast(page), ['toast show', 'Paid. Your bundle is ready.'], label);
+  }
+});

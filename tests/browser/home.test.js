@@ -330,3 +330,49 @@ test('a home screen whose load is refused signs out only the home session; other
     }
   }
 });
+
+test('a home screen sent no record to draw from shows the page’s own failure text with Try again', async () => {
+  const DEFAULT = 'Something went wrong. Please try again.';
+  const drawable = {
+    'GET /api/portal/config': ok({ features: {} }),
+    'GET /api/portal/me': ok({ planName: 'Home 10 Mbps', planId: 'p1', subscriptionEnd: '2030-03-13T10:00:00' }),
+    'GET /api/portal/plans': ok([{ id: 'p1', planName: 'Home 10 Mbps', price: 2000 }]),
+    'GET /api/portal/usage': ok({ bytesUsed: 1, recentSessions: [] }),
+  };
+  /** @type {[string, string, unknown][]} address, the call, the data of its success answer */
+  const rows = [
+    ['#/home', 'GET /api/portal/me', null],
+    ['#/home', 'GET /api/portal/me', []],
+    ['#/home', 'GET /api/portal/config', null],
+    ['#/pay', 'GET /api/portal/me', null],
+    ['#/pay', 'GET /api/portal/me', 'Home 10 Mbps'],
+    ['#/plans', 'GET /api/portal/me', null],
+    ['#/plans', 'GET /api/portal/plans', null],
+    ['#/plans', 'GET /api/portal/plans', { content: [] }],
+    ['#/plans', 'GET /api/portal/plans', [null]],
+    ['#/usage', 'GET /api/portal/usage', null],
+    ['#/usage', 'GET /api/portal/usage', 42],
+    ['#/usage', 'GET /api/portal/usage', { bytesUsed: 1, recentSessions: { content: [] } }],
+  ];
+  const { page, app, pageErrors } = await suite.open({
+    storage: { provider: ACME, home: HOME, config: {} },
+    hash: '#/help',
+  });
+  const service = await stubService(page, { ...drawable });
+  for (const [address, call, data] of rows) {
+    const label = `${address} with ${call} answering ${JSON.stringify(data)}`;
+    Object.assign(service.answers, drawable, { [call]: ok(data) });
+    await app.evaluate((app, address) => app.go(address), address);
+    await page.waitForSelector('h1:text-is("Something went wrong")');
+    assert.equal(await page.textContent('#app .card p'), DEFAULT, label);
+    assert.equal(await page.textContent('#retry'), 'Try again', label);
+
+    service.answers[call] = drawable[call];
+    await page.click('#retry');
+    await page.waitForSelector('#app .screen:not(:has(#retry))');
+    assert.equal(await page.evaluate(() => location.hash), address, `${label}: Try again draws the screen`);
+    await app.evaluate((app) => app.go('#/help'));
+    await page.waitForSelector('#app h1:text-is("Help")');
+  }
+  assert.deepEqual(pageErrors, []);
+});

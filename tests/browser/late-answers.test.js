@@ -294,6 +294,32 @@ test('a sign-in verified after the customer chose another provider is dropped', 
   }
 });
 
+test('a bundle claimed after the customer chose another provider signs nobody in', async () => {
+  const { page } = await suite.open({ storage: { provider: ACME }, hash: '#/help', clock: true });
+  const claim = held();
+  const service = await stubService(page, {
+    'GET /api/public/hotspot-bundles': ok([OFFER]),
+    'POST /api/public/payments/mpesa/stk-push-hotspot': ok({ checkoutRequestId: 'ws_1', claimToken: 'claim-1' }),
+    'POST /api/public/hotspot/account/claim': claim.answer,
+  });
+  await goTo(page, '#/buy?plan=x1');
+  await page.waitForSelector('#buy');
+  await page.fill('#buy input', '0712345789');
+  await page.click('#buy button');
+  await page.waitForSelector('#waiting .spin');
+  await page.clock.runFor(4000);
+  await service.called('POST /api/public/hotspot/account/claim');
+  await goTo(page, '#/provider');
+  await page.click('#demo');
+  await page.waitForSelector('#f1');
+  claim.release(ok(NEW_WIFI));
+  await settle(page);
+  assert.deepEqual(await storedKeys(page), ['kiv.provider'], 'no session stored under the new provider');
+  assert.equal((await stored(page, 'provider')).code, 'DEMO');
+  assert.equal(await hash(page), '#/signin', "the new provider's sign-in stays");
+  await page.context().close();
+});
+
 test('the code is verified in the mode it was requested in, whatever mode was picked meanwhile', async () => {
   const HOME_KEYS = ['POST /api/auth/subscriber/otp/request', 'POST /api/auth/subscriber/otp/verify'];
   const HOTSPOT_KEYS = ['POST /api/public/hotspot/account/otp/request', 'POST /api/public/hotspot/account/otp/verify'];

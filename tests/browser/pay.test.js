@@ -266,3 +266,47 @@ test('an amount that is not a positive number sends nothing; a failed payment gi
   await advance(page, 10_000, { step: 2000 });
   assert.equal(checks(), 0, 'no checks without a payment request');
 });
+
+test('each payment compares with the paid-to date seen when it is sent; an answer without one is no change', async () => {
+  const LATER = '2030-05-12T10:00:00';
+  const RECORD = { planName: 'Home 10 Mbps', price: 2000, phone: '0712345789' };
+  /**
+   * Payments and the answers of the checks after each, with what the waiting area
+   * shows once that check is handled.
+   * @type {any[]}
+   */
+  const steps = [
+    ['pay'],
+    [{ ...RECORD, subscriptionEnd: PAID_TO }, 'waiting'],
+    [{ ...RECORD }, 'waiting'],
+    [{ ...RECORD, subscriptionEnd: null }, 'waiting'],
+    [null, 'waiting'],
+    [{ ...RECORD, subscriptionEnd: RENEWED }, 'paid'],
+    ['pay'],
+    [{ ...RECORD, subscriptionEnd: RENEWED }, 'waiting'],
+    [{ ...RECORD, subscriptionEnd: '' }, 'waiting'],
+    [{ ...RECORD, subscriptionEnd: LATER }, 'paid'],
+  ];
+  const answers = steps.filter((step) => step[0] !== 'pay').map(([record]) => ok(record));
+  const { page, checks } = await openStubbed({
+    'GET /api/portal/me': (call, nth) => (nth === 1 ? ok({ ...RECORD, subscriptionEnd: PAID_TO }) : answers[nth - 2]),
+    'POST /api/portal/pay': ok({}),
+  });
+  let made = 0;
+  for (const [index, [action, expected]] of steps.entries()) {
+    if (action === 'pay') {
+      await page.click('#payf button');
+      await page.waitForSelector('#wait .spin');
+      continue;
+    }
+    made += 1;
+    await advance(page, 6000, { until: async () => checks() === made });
+    assert.equal(
+      (await waiting(page)).split('\n')[0],
+      expected === 'paid' ? 'Paid. Thank you!' : 'Check your phone',
+      `step ${index}: ${JSON.stringify(action?.subscriptionEnd)}`,
+    );
+    if (expected === 'paid') await page.waitForSelector('#payf button:not([disabled])');
+  }
+  assert.equal(await waiting(page), "Paid. Thank you!\nYou're paid to 12 May.\nDone");
+});

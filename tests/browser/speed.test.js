@@ -319,3 +319,82 @@ test('the phone test without a network', async () => {
   await waitForScreen(page, { status: "The test couldn't run. Check you're online.", value: '–' });
   assert.equal(downloads.pending, 0);
 });
+
+test('the phone test measures only a whole download: a refusal, an error page or a short body is no measurement', async () => {
+  const { page } = await suite.open({ storage: signedIn(), hash: '#/help' });
+  await stubService(page, {
+    'GET /api/portal/router': ok({ canSpeedTest: false }),
+    'GET /api/portal/me': ok({ speedDownload: 10 }),
+  });
+  /** @type {[string, number, string | Buffer][]} */
+  const answers = [
+    ['refused', 403, '<html><body><h1>403 Forbidden</h1></body></html>'],
+    ['too many tests', 429, ''],
+    ['an error page', 503, Buffer.alloc(25_000_000)],
+    ['a body cut short', 200, Buffer.alloc(1_000_000)],
+    ['one byte short', 200, Buffer.alloc(24_999_999)],
+    ['an empty body', 200, ''],
+  ];
+  for (const [label, status, body] of answers) {
+    await page.unroute(`https://${SPEED_HOST}/**`);
+    await page.route(`https://${SPEED_HOST}/**`, (route) =>
+      route.fulfill({ status, body, headers: { 'access-control-allow-origin': '*' } }),
+    );
+    await page.evaluate(() => (location.hash = '#/speed'));
+    await page.click('#phone-test');
+    await page.waitForSelector('#phone-test:not([disabled])');
+    assert.deepEqual(await screen(page), { status: "The test couldn't run. Check you're online.", value: '–' }, label);
+    await page.evaluate(() => (location.hash = '#/help'));
+    await page.waitForSelector('#app h1:text-is("Help")');
+  }
+});
+
+test('the phone download ends when the customer leaves, and never runs beside another', async () => {
+  const { page, pageErrors } = await suite.open({ storage: signedIn(), hash: '#/help' });
+  await stubService(page, {
+    'GET /api/portal/router': ok({ canSpeedTest: false }),
+    'GET /api/portal/me': ok({ speedDownload: 10 }),
+  });
+  await page.route(`https://${SPEED_HOST}/**`, (route) => route.continue());
+  /** @param {string} address */
+  const open = async (address) => {
+    await page.evaluate((address) => (location.hash = address), address);
+    await page.waitForSelector(address === '#/speed' ? '#phone-test' : '#app h1:text-is("Help")');
+  };
+  /**
+   * @param {import('./support/download-server.js').Download} download
+   * @param {string} label
+   */
+  const endsSoon = async (download, label) => {
+    /** @type {NodeJS.Timeout | undefined} */
+    let timer;
+    const late = new Promise((resolve) => (timer = setTimeout(() => resolve('still open'), 3000)));
+    assert.equal(await Promise.race([download.closed.then(() => 'closed'), late]), 'closed', label);
+    clearTimeout(timer);
+  };
+
+  // Left while the body flows: the next piece finds the screen gone.
+  await open('#/speed');
+  await page.click('#phone-test');
+  const flowing = await downloads.nextDownload();
+  await flowing.send(1_000_000);
+  await page.waitForFunction(() => document.querySelector('#speed-value')?.textContent !== '–');
+  await open('#/help');
+  await flowing.send(1_000_000);
+  await endsSoon(flowing, 'left while the body flows');
+
+  // Left before any byte came: the next run ends it before it starts its own.
+  await open('#/speed');
+  await page.click('#phone-test');
+  const stalled = await downloads.nextDownload();
+  await open('#/help');
+  await open('#/speed');
+  await page.click('#phone-test');
+  const next = await downloads.nextDownload();
+  await endsSoon(stalled, 'left before the first byte');
+  await next.send(25_000_000);
+  next.end();
+  await page.waitForFunction(() => document.querySelector('#speed-status')?.textContent?.startsWith('Phone test · '));
+  assert.equal(downloads.pending, 0);
+  assert.deepEqual(pageErrors, []);
+});

@@ -187,6 +187,45 @@ describe('transport failures', () => {
   }
 });
 
+describe('answers of the wrong make', () => {
+  // What a host could hand back instead of {status, body}: none of it is an answer.
+  /** @type {[string, unknown][]} */
+  const answers = [
+    ['null', null],
+    ['nothing', undefined],
+    ['an empty object', {}],
+    ['a body without a status', { body: JSON.stringify({ success: true, data: { a: 1 } }) }],
+    ['a status in text', { status: '200', body: '{}' }],
+    ['a status that is not a number', { status: NaN, body: '{}' }],
+    ['a fractional status', { status: 200.5, body: '{}' }],
+    ['a bare number', 200],
+    ['a bare text', '{"status":200}'],
+    [
+      'an answer whose body cannot be read',
+      Object.defineProperty({ status: 200 }, 'body', {
+        get() {
+          throw new TypeError('Cannot read properties of null');
+        },
+      }),
+    ],
+  ];
+  for (const [name, answer] of answers) {
+    for (const onLine of [true, false]) {
+      test(`${name}, online flag ${onLine}`, async (t) => {
+        const api = await serviceClient({ kivaroHost: fakeBridge(() => answer).kivaroHost });
+        setOnline(t, onLine);
+        await assert.rejects(api.request('GET', '/api/portal/me', { token: 'tok', tenant: 'ISP1' }), (thrown) => {
+          assert.ok(thrown instanceof api.ApiError);
+          assert.equal(thrown.status, 0);
+          assert.equal(thrown.message, onLine ? UNREACHABLE : OFFLINE);
+          assert.equal('token' in thrown, false);
+          return true;
+        });
+      });
+    }
+  }
+});
+
 describe('request headers and body', () => {
   /** @type {any[]} */
   const cases = [

@@ -109,3 +109,29 @@ test('any other failure becomes an error toast and clears nothing', () => {
     assert.deepEqual(storage.keys(), ['kiv.config', 'kiv.home', 'kiv.provider'], label);
   }
 });
+
+test("the engine's own failures reach the customer as the page's failure text, never in its words", () => {
+  /** @type {[string, () => unknown][]} */
+  const rows = [
+    ['a field of null', () => /** @type {any} */ (null).subscriptionEnd],
+    ['a list that is not one', () => /** @type {any} */ ({}).map(String)],
+    ['a number out of range', () => (1).toFixed(200)],
+    ['a name never declared', () => /** @type {any} */ (globalThis).eval('undeclaredName')],
+    ['text that is not JSON', () => JSON.parse('<html>')],
+    ['a refused operation', () => structuredClone(() => 0)],
+  ];
+  for (const [label, fault] of rows) {
+    let failure;
+    try {
+      fault();
+    } catch (caught) {
+      failure = caught;
+    }
+    assert.ok(failure instanceof Error, label);
+    assert.deepEqual(
+      applyErrorPolicy(failure),
+      { message: 'Something went wrong. Please try again.', kind: 'bad' },
+      label,
+    );
+  }
+});

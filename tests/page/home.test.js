@@ -113,6 +113,30 @@ test('the amount field is read as whole shillings', () => {
   for (const [text, expected] of rows) assert.equal(readAmount(text), expected, JSON.stringify(text));
 });
 
+test('amounts written the common Kenyan ways read as whole shillings', () => {
+  /** @type {[string, number | null][]} */
+  const rows = [
+    ['1,500/-', 1500],
+    ['1500/=', 1500],
+    ['1500 KES', 1500],
+    ['1500KES', 1500],
+    ['1,500 Ksh.', 1500],
+    ['Ksh. 1,500', 1500],
+    ['KSHS 1,500/-', 1500],
+    ['Kes. 1500/=', 1500],
+    ['1,500/- KES', 1500],
+    ['1500.50/-', 1501],
+    ['/-', null],
+    ['0/-', null],
+    ['KES KES', null],
+    ['1500/-/-', null],
+    ['1500-', null],
+    ['1500/', null],
+    ['KES 1500 USD', null],
+  ];
+  for (const [text, expected] of rows) assert.equal(readAmount(text), expected, JSON.stringify(text));
+});
+
 test('the amount field starts at the price rounded to whole shillings', () => {
   /** @type {any[]} */
   const rows = [

@@ -1,7 +1,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { shownBundles, bundleStatus, deviceLine, offerLine, offersOnSale } from '../../ui/app/screens/hotspot.js';
-import { paymentPending, watchPayment } from '../../ui/app/screens/buy.js';
+import { knownBundles, newBundleWatch, paymentPending, watchPayment } from '../../ui/app/screens/buy.js';
 import { fmtDate } from '../../ui/app/lib/formats.js';
 import { PAYMENT_CHECKS, PAYMENT_CHECK_MS } from '../../ui/app/lib/payment.js';
 import { ApiError } from '../../ui/api.js';
@@ -167,4 +167,41 @@ test('the payment watch waits before each check, goes on while pending and stops
   const left = await watch([], { shownFor: 2 });
   assert.equal(await left.result, false);
   assert.equal(left.checks(), 2, 'no check runs once the screen is gone');
+});
+
+test('a purchase is seen when a bundle arrives that was not on the list before, or on the first list when that is unknown', () => {
+  const A = { id: 'b1', code: 'K7Q2M9', state: 'ACTIVE' };
+  const B = { id: 'b2', code: 'P3X8Z1', state: 'UP_NEXT' };
+  const NEW = { id: 'b3', code: 'T5R6W2', state: 'NOT_STARTED' };
+  /**
+   * The list before the purchase (undefined when its load failed), then what each
+   * check sees, and the number of the first check that sees the purchase (0: none).
+   * @type {[string, unknown, unknown[], number][]}
+   */
+  const rows = [
+    [
+      'a new bundle joins the list',
+      [A, B],
+      [
+        [A, B],
+        [A, B, NEW],
+      ],
+      2,
+    ],
+    ['one expires as the new one arrives: the count stays', [A, B], [[A], [A, NEW]], 2],
+    ['the old ones in another order', [A, B], [[B, A], [B]], 0],
+    ['an old one under a new id keeps its code', [A], [[{ ...A, id: 'b9' }]], 0],
+    ['an old voucher code read again without its id', [A], [[{ code: A.code }]], 0],
+    ['nothing before, nameless entries', [], [[{}, null, 'x'], [{ id: '' }], [NEW]], 3],
+    ['unknown before: the old bundles are not the new one', undefined, [[A], [A], [A, NEW]], 3],
+    ['unknown before, an empty first list', undefined, [[], [NEW]], 2],
+    ['unknown before, no list until later', undefined, [null, { content: [A] }, [A], [A, B]], 4],
+    ['before was no list at all', { content: [A] }, [[A], [A, NEW]], 2],
+    ['checks that see no list count for nothing', [A], [null, 'oops', [A, NEW]], 3],
+  ];
+  for (const [label, before, lists, seenAt] of rows) {
+    const seen = newBundleWatch(before === undefined ? null : knownBundles(before));
+    const first = lists.findIndex((list) => seen(list)) + 1;
+    assert.equal(first, seenAt, label);
+  }
 });

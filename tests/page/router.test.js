@@ -147,12 +147,32 @@ test('the verdict compares a speed with 0.8 and 0.5 of the plan speed', () => {
     // 0.8 × 3 is 2.4000000000000004 in floating point; 2.4 still reaches it.
     [2.4, 3, MATCHES],
     [1.5, 3, BELOW],
-    [79.99, 100, BELOW],
+    // Just under the threshold as shown: 79.99 would show as "80.0" and match.
+    [79.94, 100, BELOW],
     [9.6, null, ''],
     [9.6, undefined, ''],
     [9.6, 0, ''],
   ];
   for (const [speed, plan, verdict] of cases) assert.equal(speedVerdict(speed, plan), verdict, `${speed} of ${plan}`);
+});
+
+test('the verdict judges the speed as shown, to one decimal', () => {
+  /** @type {[number, number, string, string][]} speed, plan, the figure shown, verdict */
+  const cases = [
+    [7.96, 10, '8.0', MATCHES],
+    [7.95, 10, '8.0', MATCHES],
+    [7.949, 10, '7.9', BELOW],
+    [4.96, 10, '5.0', BELOW],
+    [4.949, 10, '4.9', WELL_BELOW],
+    [79.96, 100, '80.0', MATCHES],
+    [2.396, 3, '2.4', MATCHES],
+    [6.36, 8, '6.4', MATCHES],
+    [6.349, 8, '6.3', BELOW],
+  ];
+  for (const [speed, plan, shown, verdict] of cases) {
+    assert.equal(speed.toFixed(1), shown, `${speed} is shown as ${shown}`);
+    assert.equal(speedVerdict(speed, plan), verdict, `${shown} of ${plan}`);
+  }
 });
 
 test('a finished router test reports mbps, else downloadMbps, and fails on an error or no positive number', () => {

@@ -37,14 +37,49 @@ export { ApiError, DEMO_CODE, SIGN_IN_AGAIN_MESSAGE, home, hotspot, providerDire
  */
 
 /**
+ * Whether a failure is the engine's own (a TypeError, a RangeError, a DOMException):
+ * its words, such as "Cannot read properties of null", are no text for the customer.
+ * The page's own failures are plain errors and the service client's are ApiErrors.
+ * @param {unknown} value
+ */
+function engineFailure(value) {
+  return value instanceof Error && !(value instanceof ApiError) && Object.getPrototypeOf(value) !== Error.prototype;
+}
+
+/**
  * The text a failure or an answer carries for the customer, or the fallback when it
- * carries none.
+ * carries none or carries the engine's words.
  * @param {unknown} value
  * @param {string} [fallback]
  */
 export function messageOf(value, fallback = DEFAULT_MESSAGE) {
+  if (engineFailure(value)) return fallback;
   const message = value instanceof Object && 'message' in value ? value.message : '';
   return typeof message === 'string' && message !== '' ? message : fallback;
+}
+
+/**
+ * The record a screen is drawn from. A success answer that holds none (null, a list,
+ * a bare value) cannot be drawn, and fails the screen with the page's own text.
+ * @template T
+ * @param {T} answer
+ * @returns {NonNullable<T>}
+ */
+export function recordToDraw(answer) {
+  if (typeof answer === 'object' && answer !== null && !Array.isArray(answer)) return answer;
+  throw new Error(DEFAULT_MESSAGE);
+}
+
+/**
+ * The list a screen is drawn from; any other success answer fails the screen with the
+ * page's own text.
+ * @template T
+ * @param {T[] | null | undefined} answer
+ * @returns {T[]}
+ */
+export function listToDraw(answer) {
+  if (Array.isArray(answer)) return answer;
+  throw new Error(DEFAULT_MESSAGE);
 }
 
 /**

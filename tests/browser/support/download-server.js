@@ -14,9 +14,12 @@ import { promisify } from 'node:util';
  * @typedef {object} Download one request of the page, held open until the test ends it
  * @property {string} url path and query as requested
  * @property {import('node:http').IncomingHttpHeaders} headers
- * @property {(bytes: number) => Promise<void>} send writes that many bytes and waits until they are handed on
+ * @property {(bytes: number) => Promise<void>} send writes that many bytes and waits until they are handed on,
+ *   or until the connection is gone
  * @property {() => void} end ends the body
  * @property {() => void} cut drops the connection in the middle of the body
+ * @property {Promise<void>} closed settles once the answer is over: ended, cut, or
+ *   dropped by the page
  */
 
 /** @param {string} folder */
@@ -62,10 +65,15 @@ export async function startDownloadServer(host) {
       send: (bytes) =>
         new Promise((resolve) => {
           if (response.write(Buffer.alloc(bytes))) resolve();
-          else response.once('drain', () => resolve());
+          // A page that drops the download takes no more, and the rest never drains.
+          else Promise.race([once(response, 'drain'), download.closed]).then(() => resolve());
         }),
       end: () => response.end(),
       cut: () => response.socket?.destroy(),
+      closed: once(response, 'close').then(
+        () => undefined,
+        () => undefined,
+      ),
     };
     const taker = takers.shift();
     if (taker) taker(download);

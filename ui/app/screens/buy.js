@@ -1,7 +1,7 @@
 // The purchase screen: an M-Pesa payment for a hotspot bundle, then a watch for it
 // to arrive.
 import { hotspot } from '../service.js';
-import { providerCode, startWifiSession, wifiSession, ws } from '../state.js';
+import { provider, providerCode, startWifiSession, wifiSession, ws } from '../state.js';
 import { html } from '../lib/markup.js';
 import { intlPhone, localPhone, money } from '../lib/formats.js';
 import { PAYMENT_CHECKS, PAYMENT_CHECK_MS, checkYourPhoneCard, notSeenYetCard } from '../lib/payment.js';
@@ -17,6 +17,7 @@ import { go, rememberScreen } from '../frame/navigation.js';
 /**
  * @typedef {import('../service.js').HotspotOffer} HotspotOffer
  * @typedef {import('../service.js').Purchase} Purchase
+ * @typedef {import('../service.js').Provider} Provider
  */
 
 /**
@@ -56,31 +57,76 @@ export async function watchPayment(check, shown, wait = sleep) {
   return outcome === 'seen';
 }
 
-/** The number of bundles before a purchase, whatever their states; 0 when unknown. */
-async function bundleCount() {
+/**
+ * What names a bundle: its id and its voucher code.
+ * @param {unknown} bundle
+ * @returns {string[]}
+ */
+function bundleNames(bundle) {
+  if (!(bundle instanceof Object)) return [];
+  const names = [];
+  if ('id' in bundle && typeof bundle.id === 'string' && bundle.id !== '') names.push(`id ${bundle.id}`);
+  if ('code' in bundle && typeof bundle.code === 'string' && bundle.code !== '') names.push(`code ${bundle.code}`);
+  return names;
+}
+
+/**
+ * Every name on a bundle list.
+ * @param {unknown} bundles
+ * @returns {Set<string> | null} null when the answer holds no list
+ */
+export function knownBundles(bundles) {
+  return Array.isArray(bundles) ? new Set(bundles.flatMap(bundleNames)) : null;
+}
+
+/**
+ * Watches bundle lists for a bundle none of whose names was there before: counting
+ * would take an expired bundle dropping off for none arriving, and an unknown list
+ * for an empty one. With the list before the purchase unknown, the first list that
+ * arrives stands in for it, so a bundle the customer already had is never taken for
+ * the one just bought.
+ * @param {Set<string> | null} before names before the purchase, null when unknown
+ * @returns {(bundles: unknown) => boolean} true once a list holds a new bundle
+ */
+export function newBundleWatch(before) {
+  let known = before;
+  return (bundles) => {
+    if (!Array.isArray(bundles)) return false;
+    if (known === null) {
+      known = knownBundles(bundles);
+      return false;
+    }
+    const names = known;
+    return bundles.some((bundle) => {
+      const own = bundleNames(bundle);
+      return own.length > 0 && own.every((name) => !names.has(name));
+    });
+  };
+}
+
+/** The names on the bundle list before a purchase; null when it cannot be loaded. */
+async function bundlesBefore() {
   try {
-    const bundles = await hotspot.bundles(ws());
-    return Array.isArray(bundles) ? bundles.length : 0;
+    return knownBundles(await hotspot.bundles(ws()));
   } catch {
-    return 0;
+    return null;
   }
 }
 
 /**
- * One payment check. A customer with a Wi-Fi session watches the bundle list grow;
- * one without claims the voucher just bought, which also signs them in. A claim
- * token opens only that one voucher, so a full session is never swapped for it.
+ * One payment check. A customer with a Wi-Fi session watches for a bundle that was not
+ * on the list before; one without claims the voucher just bought, which also signs them
+ * in. A claim token opens only that one voucher, so a full session is never swapped for
+ * it, and a claim answered after the customer chose a provider again belongs to nobody.
  * @param {Purchase} purchase
- * @param {number} countBefore
+ * @param {(bundles: unknown) => boolean} newBundle
+ * @param {Provider | null} chosen the provider the purchase was made at
  */
-async function paymentSeen(purchase, countBefore) {
-  if (wifiSession) {
-    const bundles = await hotspot.bundles(ws());
-    return Array.isArray(bundles) && bundles.length > countBefore;
-  }
+async function paymentSeen(purchase, newBundle, chosen) {
+  if (wifiSession) return newBundle(await hotspot.bundles(ws()));
   if (!purchase?.claimToken) return false;
-  const claim = await hotspot.claim(providerCode(), purchase.checkoutRequestId, purchase.claimToken);
-  if (claim?.token) startWifiSession(claim);
+  const claim = await hotspot.claim(chosen?.code ?? '', purchase.checkoutRequestId, purchase.claimToken);
+  if (claim?.token && provider === chosen) startWifiSession(claim);
   return true;
 }
 
@@ -100,10 +146,11 @@ function showWaiting(waiting, card) {
  */
 async function purchase(offer, phone, waiting) {
   const shown = rememberScreen();
-  const countBefore = wifiSession ? await bundleCount() : 0;
+  const chosen = provider;
+  const newBundle = newBundleWatch(wifiSession ? await bundlesBefore() : null);
   const answer = await hotspot.buy(providerCode(), offer.id, intlPhone(phone));
   showWaiting(waiting, checkYourPhoneCard(answer?.message || 'Enter your M-Pesa PIN.'));
-  const paid = await watchPayment(() => paymentSeen(answer, countBefore), shown);
+  const paid = await watchPayment(() => paymentSeen(answer, newBundle, chosen), shown);
   if (paid) {
     toast('Paid. Your bundle is ready.');
     go('#/hotspot');

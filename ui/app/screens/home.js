@@ -1,6 +1,6 @@
 // The home overview: the line's status, renewal, router and safe-browsing cards,
 // recent payments and reconnecting.
-import { home } from '../service.js';
+import { home, recordToDraw } from '../service.js';
 import { feature, homeSession, hs, keepConfigFor } from '../state.js';
 import { html } from '../lib/markup.js';
 import { daysLeft, fmtDate, money } from '../lib/formats.js';
@@ -77,13 +77,15 @@ function linkCard(href, iconName, label, line) {
 }
 
 /**
+ * A load the overview cannot do without: it fails the screen, and so does an answer
+ * without the record to draw.
  * @template T
  * @param {PromiseSettledResult<T>} result
- * @returns {T}
+ * @returns {NonNullable<T>}
  */
 function required(result) {
   if (result.status === 'rejected') throw result.reason;
-  return result.value;
+  return recordToDraw(result.value);
 }
 
 /** @type {View} */

@@ -1,5 +1,5 @@
 // The renewal screen: an M-Pesa payment, then a watch for the paid-to date to move.
-import { home } from '../service.js';
+import { home, recordToDraw } from '../service.js';
 import { hs } from '../state.js';
 import { html } from '../lib/markup.js';
 import { fmtDate, intlPhone, localPhone, money } from '../lib/formats.js';
@@ -15,13 +15,17 @@ import { toast } from '../frame/toast.js';
 
 /**
  * Reads the amount field as whole shillings, the way a customer writes money:
- * "KES 1,500", "2,000", "1500.50". Halves round up, as the price does when it
- * fills the field.
+ * "KES 1,500", "Ksh. 1,500", "1500 KES", "2,000", "1,500/-", "1500/=", "1500.50".
+ * Halves round up, as the price does when it fills the field.
  * @param {string} text
  * @returns {number | null} null when it is not a positive amount
  */
 export function readAmount(text) {
-  const bare = text.replace(/[\s,]/g, '').replace(/^(kes|kshs?)\.?/i, '');
+  const bare = text
+    .replace(/[\s,]/g, '')
+    .replace(/^(kes|kshs?)\.?/i, '')
+    .replace(/(kes|kshs?)\.?$/i, '')
+    .replace(/\/[-=]$/, '');
   if (!/^(\d+\.?\d*|\.\d+)$/.test(bare)) return null;
   const shillings = Math.round(Number(bare));
   return shillings > 0 ? shillings : null;
@@ -41,12 +45,26 @@ function paidCard(paidTo) {
 }
 
 /**
+ * The paid-to date a check answer tells; null when it tells none, which is no news
+ * about the payment.
+ * @param {unknown} answer
+ * @returns {string | null}
+ */
+export function paidToOf(answer) {
+  if (!(answer instanceof Object) || !('subscriptionEnd' in answer)) return null;
+  const paidTo = answer.subscriptionEnd;
+  return typeof paidTo === 'string' && paidTo !== '' ? paidTo : null;
+}
+
+/**
  * Watches the subscriber record until the paid-to date moves, for as long as the
  * waiting area is on screen.
  * @param {HTMLElement} area
- * @param {string | null} remembered the paid-to date when the screen was drawn
+ * @param {{paidTo: string | null}} latest the newest paid-to date the screen has seen,
+ *   kept up to date here so that the next payment compares with it
  */
-async function watchRenewal(area, remembered) {
+async function watchRenewal(area, latest) {
+  const before = latest.paidTo;
   let renewed = /** @type {Subscriber | null} */ (null);
   const outcome = await poll({
     interval: PAYMENT_CHECK_MS,
@@ -61,7 +79,10 @@ async function watchRenewal(area, remembered) {
         // A check that fails says nothing about the payment; the next one may tell.
         return false;
       }
-      if ((answer?.subscriptionEnd ?? null) === remembered) return false;
+      const paidTo = paidToOf(answer);
+      if (paidTo === null) return false;
+      latest.paidTo = paidTo;
+      if (paidTo === before) return false;
       renewed = answer;
       return true;
     },
@@ -79,8 +100,10 @@ async function watchRenewal(area, remembered) {
 
 /** @type {View} */
 export async function payView() {
-  const me = await home.me(hs());
-  const remembered = me.subscriptionEnd ?? null;
+  const me = recordToDraw(await home.me(hs()));
+  // Each payment compares with the date seen when it is sent, so a second payment
+  // after a first one went through is not taken as paid by the first one's change.
+  const latest = { paidTo: paidToOf(me) };
   const body = html`<div class="card stack"><div class="kv"><span>Plan</span><b>${me.planName}</b></div>
 <form id="payf" class="stack">
 <label class="field">Amount (KES)<input name="amount" inputmode="numeric" value="${prefillAmount(me.price)}" required></label>
@@ -108,7 +131,7 @@ export async function payView() {
         busy(submit, async () => {
           await home.pay(hs(), intlPhone(phoneInput.value), amount);
           area.innerHTML = String(checkYourPhoneCard(`Enter your M-Pesa PIN on the prompt for ${money(amount)}.`));
-          await watchRenewal(area, remembered);
+          await watchRenewal(area, latest);
         });
       });
     },

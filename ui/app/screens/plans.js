@@ -1,5 +1,5 @@
 // The plan change screen.
-import { home } from '../service.js';
+import { home, listToDraw, recordToDraw } from '../service.js';
 import { hs } from '../state.js';
 import { html } from '../lib/markup.js';
 import { money, period } from '../lib/formats.js';
@@ -21,7 +21,10 @@ export function planTerms(plan) {
 /** @type {View} */
 export async function plansView() {
   const credentials = hs();
-  const [me, plans] = await Promise.all([home.me(credentials), home.plans(credentials)]);
+  const [me, plans] = await Promise.all([
+    home.me(credentials).then(recordToDraw),
+    home.plans(credentials).then(listToDraw),
+  ]);
   const rows = plans.map(
     (plan, index) =>
       html`<div class="row"><span class="grow"><b>${plan.planName}</b><small>${planTerms(plan)}</small></span>${

@@ -19,14 +19,17 @@ const ROUTER_POLL_MS = 3000;
 const ROUTER_POLLS = 30;
 
 /**
- * Scaled to tenths so that decimal speeds on the thresholds count as reaching them.
+ * Judges the speed as the customer reads it, to one decimal, so that "8.0" is never
+ * called below what 8.0 reaches. Counted in whole tenths so that speeds on the
+ * thresholds count as reaching them.
  * @param {number} speed measured, Mbps
  * @param {number | null | undefined} plan the plan's download speed, Mbps
  */
 export function speedVerdict(speed, plan) {
   if (!plan) return '';
-  if (speed * 10 >= plan * 8) return 'That matches your plan.';
-  if (speed * 10 >= plan * 5) return 'A bit below your plan.';
+  const tenths = Math.round(Number(speedText(speed)) * 10);
+  if (tenths >= plan * 8) return 'That matches your plan.';
+  if (tenths >= plan * 5) return 'A bit below your plan.';
   return 'Well below your plan. If it stays like this, report it in Help.';
 }
 
@@ -54,23 +57,47 @@ function speedText(speed) {
 }
 
 /**
+ * The phone download under way. The download costs the customer data, so there is
+ * never more than one: a new run ends one that its screen left behind.
+ * @type {AbortController | null}
+ */
+let runningDownload = null;
+
+/**
  * Times the download from just before the request, so connecting and the wait for
  * the first byte count, and reports the speed so far after every piece of the body.
+ * Only the whole body is a measurement: a refusal, an error page or a body cut short
+ * would time something else. The download ends as soon as the screen is gone.
  * @param {(speed: number) => void} progress
- * @returns {Promise<number>} the speed over the whole body, Mbps
+ * @param {() => boolean} shown whether the screen that asked is still on screen
+ * @returns {Promise<number | null>} the speed over the whole body, Mbps; null when the
+ *   customer left the screen
  */
-async function phoneDownload(progress) {
-  const start = performance.now();
-  const response = await fetch(`${SPEED_TEST_ORIGIN}/__down?bytes=${SPEED_TEST_BYTES}`, { cache: 'no-store' });
-  let bytes = 0;
-  if (response.body) {
+async function phoneDownload(progress, shown) {
+  runningDownload?.abort();
+  const download = new AbortController();
+  runningDownload = download;
+  try {
+    const start = performance.now();
+    const response = await fetch(`${SPEED_TEST_ORIGIN}/__down?bytes=${SPEED_TEST_BYTES}`, {
+      cache: 'no-store',
+      signal: download.signal,
+    });
+    if (!response.ok || !response.body) throw new Error(`The speed test answered ${response.status}.`);
     const reader = response.body.getReader();
+    let bytes = 0;
     for (let piece = await reader.read(); !piece.done; piece = await reader.read()) {
+      if (!shown()) return null;
       bytes += piece.value.byteLength;
       progress(downloadMbps(bytes, performance.now() - start));
     }
+    if (bytes < SPEED_TEST_BYTES) throw new Error(`The speed test sent ${bytes} bytes.`);
+    return downloadMbps(bytes, performance.now() - start);
+  } finally {
+    // Ends a body left unread; a download that finished is not touched by it.
+    download.abort();
+    if (runningDownload === download) runningDownload = null;
   }
-  return downloadMbps(bytes, performance.now() - start);
 }
 
 /** @type {View} */
@@ -134,9 +161,13 @@ export async function speedView() {
         busy(phoneTest, async () => {
           show('Testing on this phone…');
           try {
-            const speed = await phoneDownload((sofar) => {
-              if (Number.isFinite(sofar)) value.textContent = speedText(sofar);
-            });
+            const speed = await phoneDownload(
+              (sofar) => {
+                if (Number.isFinite(sofar)) value.textContent = speedText(sofar);
+              },
+              () => phoneTest.isConnected,
+            );
+            if (speed === null) return;
             show(`Phone test · ${speedVerdict(speed, plan)}`, speedText(speed));
           } catch {
             show("The test couldn't run. Check you're online.", '–');

@@ -1,5 +1,5 @@
 // The usage screen: data used this cycle, the last seven days and recent connections.
-import { home } from '../service.js';
+import { home, recordToDraw } from '../service.js';
 import { hs } from '../state.js';
 import { html } from '../lib/markup.js';
 import { DAY_MS, LOCALE, fmtDate, fmtDateTime, gb, parseDate } from '../lib/formats.js';
@@ -73,7 +73,7 @@ function connectionRow(session) {
 
 /** @type {View} */
 export async function usageView() {
-  const usage = await home.usage(hs());
+  const usage = recordToDraw(await home.usage(hs()));
   const sessions = usage.recentSessions ?? [];
   const buckets = dayBuckets(sessions);
   const heights = barHeights(buckets.map((bucket) => bucket.bytes));
