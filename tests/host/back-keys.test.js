@@ -44,8 +44,17 @@ describe('Back from the keyboard and the mouse', () => {
     await session.execute(
       `localStorage.setItem('kiv.provider', arguments[0]);
        localStorage.setItem('kiv.home', arguments[1]);
+       window.beforeReload = true;
        location.reload();`,
       [JSON.stringify(DEMO), JSON.stringify(DEMO_HOME)],
+    );
+    // A script run too soon still meets the old document, where a new address is lost to
+    // the reload: wait for the reloaded page's first screen.
+    assert.ok(
+      await waitFor(
+        () => session.execute("return !window.beforeReload && document.querySelector('#app h1') !== null"),
+        { timeoutMs: patient(10_000) },
+      ),
     );
     window = await findWindow('Kivaro');
   });
