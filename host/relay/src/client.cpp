@@ -12,6 +12,10 @@ namespace {
 constexpr long connections_per_host = 6;
 // A server closing connection after connection is not met with sends without end.
 constexpr int most_times_sent_again = 5;
+// libcurl 7.88 can leave an HTTP/2 answer it has already read in its buffers, with no
+// socket event left to announce it, until that call's next timer: the connect time-out,
+// seconds later. While calls are in flight the worker looks again at least this often.
+constexpr int longest_wait_with_calls_in_flight_ms = 100;
 
 // The client whose worker runs on this thread, if any: calls made from a completion
 // need no wake-up, as the worker looks at its inbox before it waits again.
@@ -246,7 +250,9 @@ void Client::replace_pool() {
 
 void Client::wait_for_activity() {
   int timeout = std::numeric_limits<int>::max();
-  if (transfers_.empty() && pool_idle_since_) {
+  if (!transfers_.empty()) {
+    timeout = longest_wait_with_calls_in_flight_ms;
+  } else if (pool_idle_since_) {
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(
         *pool_idle_since_ + settings_.idle_timeout - std::chrono::steady_clock::now());
     timeout = static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
