@@ -26,6 +26,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -117,6 +118,19 @@ private:
   bool attached_ = false;
 };
 
+// The fields of a process's stat line after its command name (which may hold spaces),
+// from the state on; nothing when the process is gone.
+std::optional<std::istringstream> stat_fields(const std::filesystem::path& process_folder) {
+  std::ifstream stat{process_folder / "stat"};
+  std::string line;
+  std::getline(stat, line);
+  const auto closing = line.rfind(')');
+  if (closing == std::string::npos) {
+    return std::nullopt;
+  }
+  return std::istringstream{line.substr(closing + 2)};
+}
+
 std::map<pid_t, pid_t> parent_of_every_process() {
   std::map<pid_t, pid_t> parents;
   for (const auto& entry : std::filesystem::directory_iterator{"/proc"}) {
@@ -124,17 +138,13 @@ std::map<pid_t, pid_t> parent_of_every_process() {
     if (name.find_first_not_of("0123456789") != std::string::npos) {
       continue;
     }
-    std::ifstream stat{entry.path() / "stat"};
-    std::string line;
-    std::getline(stat, line);
-    const auto closing = line.rfind(')');
-    if (closing == std::string::npos) {
+    auto rest = stat_fields(entry.path());
+    if (!rest) {
       continue;
     }
-    std::istringstream rest{line.substr(closing + 2)};
     char state = 0;
     pid_t parent = 0;
-    rest >> state >> parent;
+    *rest >> state >> parent;
     parents[std::stoi(name)] = parent;
   }
   return parents;
@@ -157,22 +167,18 @@ std::vector<pid_t> process_tree(pid_t root) {
 long processor_ticks(const std::vector<pid_t>& processes) {
   long ticks = 0;
   for (const pid_t process : processes) {
-    std::ifstream stat{"/proc/" + std::to_string(process) + "/stat"};
-    std::string line;
-    std::getline(stat, line);
-    const auto closing = line.rfind(')');
-    if (closing == std::string::npos) {
+    auto rest = stat_fields("/proc/" + std::to_string(process));
+    if (!rest) {
       continue;
     }
-    // After the name: state, then fields 4 to 13, then user and system time.
-    std::istringstream rest{line.substr(closing + 2)};
+    // State, then fields 4 to 13, then user and system time.
     std::string field;
     for (int index = 3; index <= 13; ++index) {
-      rest >> field;
+      *rest >> field;
     }
     long user = 0;
     long system = 0;
-    rest >> user >> system;
+    *rest >> user >> system;
     ticks += user + system;
   }
   return ticks;

@@ -34,10 +34,6 @@ struct PageReply {
   // The bridge script reads the JSON text on the page's side.
   void resolve(const std::string& result_json) const {
     const ObjectHandle<JSCValue> value{jsc_value_new_string(context.get(), result_json.c_str())};
-    if (!value) {
-      reject(std::string{unreadable_message});
-      return;
-    }
     webkit_script_message_reply_return_value(reply.get(), value.get());
   }
 
