@@ -52,6 +52,36 @@ async function advanceUntil(page, done, step = 100, limit = 10_000) {
 }
 
 /**
+ * Keeps, in the page, the page-clock times at which each router test call (the start
+ * and every poll) was sent and its answer read, so waits are measured in page time
+ * whatever real time the test's routes take.
+ * @param {import('playwright-core').Page} page
+ */
+async function recordRouterTestTimes(page) {
+  await page.evaluate(() => {
+    /** @type {{sentAt: number, answeredAt?: number}[]} */
+    const times = [];
+    /** @type {any} */ (window).routerTestTimes = times;
+    const pageFetch = window.fetch.bind(window);
+    window.fetch = async (address, init) => {
+      if (!String(address).endsWith('/portal/router/speedtest')) return pageFetch(address, init);
+      /** @type {{sentAt: number, answeredAt?: number}} */
+      const call = { sentAt: Date.now() };
+      times.push(call);
+      const response = await pageFetch(address, init);
+      const body = await response.text();
+      return /** @type {any} */ ({
+        status: response.status,
+        text: async () => {
+          call.answeredAt = Date.now();
+          return body;
+        },
+      });
+    };
+  });
+}
+
+/**
  * Opens the speed screen of a router that can run the test, the page's clock paused.
  * @param {Record<string, import('./support/stub-service.js').Answer>} answers
  */
@@ -162,18 +192,22 @@ test('the router test polls every 3000 ms, at most 30 times, then gives up with 
     [START]: ok({ message: 'Test started' }),
     [POLL]: ok({ done: false, state: 'Requested' }),
   });
+  await recordRouterTestTimes(page);
   await page.click('#router-test');
   await service.called(START);
-  for (let poll = 1; poll <= 30; poll += 1) {
-    // Each wait starts once the previous answer is in, so 2999 ms later nothing is due yet.
-    await page.clock.runFor(2999);
-    assert.equal(service.count(POLL), poll - 1, `poll ${poll} comes 3000 ms after the previous answer`);
-    await advanceUntil(page, () => service.count(POLL) === poll);
-  }
+  await advanceUntil(page, () => service.count(POLL) === 30, 100, 120_000);
   await waitForScreen(page, { status: "The router didn't answer in time. Try again later.", value: '…' });
   await page.clock.runFor(30_000);
   assert.equal(service.count(POLL), 30);
   assert.equal(await page.isDisabled('#router-test'), false);
+
+  // Each wait starts once the previous answer is in, in the page's own time.
+  const times = await page.evaluate(() => /** @type {any} */ (window).routerTestTimes);
+  assert.equal(times.length, 31);
+  const waits = times
+    .slice(1)
+    .map((/** @type {any} */ call, /** @type {number} */ n) => call.sentAt - times[n].answeredAt);
+  assert.deepEqual(waits, Array(30).fill(3000));
 });
 
 test('leaving the screen stops the polls', async () => {
