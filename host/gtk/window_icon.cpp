@@ -1,11 +1,12 @@
 #include "window_icon.h"
 
+#include <algorithm>
 #include <array>
 
 namespace kivaro::gtk {
 
 namespace {
-constexpr std::array icon_sizes{16, 24, 32, 48, 64, 256};
+constexpr std::array largest_first{256, 64, 48, 32, 24, 16};
 }
 
 std::variant<IconImages, std::string> window_icon_images(const std::string& png) {
@@ -26,14 +27,19 @@ std::variant<IconImages, std::string> window_icon_images(const std::string& png)
   if (full_size == nullptr) {
     return std::string{"the icon cannot be read"};
   }
+  // The smaller sizes are drawn from the largest, not from the full image: the same
+  // filter over a quarter of the width costs a sixteenth of the time.
   IconImages images;
-  for (const int size : icon_sizes) {
-    GdkPixbuf* scaled = gdk_pixbuf_scale_simple(full_size, size, size, GDK_INTERP_HYPER);
+  GdkPixbuf* source = full_size;
+  for (const int size : largest_first) {
+    GdkPixbuf* scaled = gdk_pixbuf_scale_simple(source, size, size, GDK_INTERP_HYPER);
     if (scaled == nullptr) {
       return std::string{"the icon cannot be scaled"};
     }
     images.emplace_back(scaled);
+    source = images.front().get();
   }
+  std::ranges::reverse(images);
   return images;
 }
 
