@@ -6,12 +6,15 @@
 
 #include <algorithm>
 #include <mutex>
+#include <utility>
 
 namespace kivaro::relay {
 
 struct Relay::State {
+  // The roots' text goes to the parse alone: no copy of it stays with the settings.
   explicit State(Settings relay_settings)
-      : settings(std::move(relay_settings)), roots(settings.trusted_roots_pem) {}
+      : roots(std::exchange(relay_settings.trusted_roots_pem, {})),
+        settings(std::move(relay_settings)) {}
 
   // The one client, made by the first call that passed its checks; calls arriving
   // together wait here for it.
@@ -23,8 +26,8 @@ struct Relay::State {
     return *shared_client;
   }
 
-  const Settings settings;
   PreparedRoots roots; // parsed from the start, taken by the client
+  const Settings settings;
   std::mutex mutex;
   std::unique_ptr<Client> shared_client;
 };
