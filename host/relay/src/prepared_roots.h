@@ -1,6 +1,6 @@
-// The relay's root store, parsed on a thread of its own from the moment the relay is made,
-// so that the first call finds it ready instead of waiting for the parse (some 20 ms for
-// the built-in list, long enough to be felt on the first screen).
+// The relay's root store, read on a thread of its own from the moment the relay is made,
+// so that the first call finds it ready instead of waiting for it (a few milliseconds for
+// the built-in list).
 #pragma once
 
 #include "root_store.h"

@@ -1,4 +1,5 @@
-// The authorities the relay trusts, parsed once and shared by every connection.
+// The authorities the relay trusts, shared by every connection. The store reads every
+// root's subject up front and parses a root the first time a chain asks for its subject.
 #pragma once
 
 #include <openssl/x509_vfy.h>
@@ -13,8 +14,8 @@ struct RootStoreDeleter {
 };
 using RootStore = std::unique_ptr<X509_STORE, RootStoreDeleter>;
 
-// A store holding every certificate of the PEM text; empty when the text holds none or
-// one that cannot be read.
+// A store offering every certificate of the PEM text; empty when the text holds none or
+// a block that is no readable certificate.
 RootStore root_store_from_pem(std::string_view pem);
 
 } // namespace kivaro::relay
