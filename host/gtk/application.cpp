@@ -40,10 +40,6 @@ Application::build(const ApplicationContext& context, Bridge& bridge, ShellOptio
   if (gtk_init_check(nullptr, nullptr) == FALSE) {
     return std::string{"cannot open the display"};
   }
-  // This process runs no page script: its JavaScript engine only carries the bridge's
-  // messages and replies, which need no compiler (the engine's compilers cost some 2 MB
-  // here). The web process keeps its own settings.
-  jsc_options_set_boolean(JSC_OPTIONS_USE_JIT, FALSE);
   std::unique_ptr<Application> built{new Application(context, bridge, options)};
 
   // No single-instance rule: every start opens its own window.
