@@ -102,7 +102,7 @@ struct Root {
   bool in_store = false;
 };
 
-// The roots not yet parsed, by the hash of their subject.
+// Every root by the hash of its subject, and whether the store holds it yet.
 struct RootIndex {
   std::mutex mutex;
   std::vector<Root> roots;
@@ -131,6 +131,7 @@ std::optional<std::vector<Root>> roots_in(std::string_view pem) {
     const Bytes certificate{data.get(), static_cast<std::size_t>(length)};
     const auto hash = subject_hash(certificate);
     if (std::strcmp(type.get(), PEM_STRING_X509) != 0 || !hash) {
+      ERR_clear_error();
       return std::nullopt;
     }
     roots.push_back({.subject_hash = *hash,
@@ -164,7 +165,7 @@ void add_roots_named(X509_STORE* store, RootIndex& index, unsigned long hash) {
       continue;
     }
     root.in_store = true;
-    root.certificate = {};
+    root.certificate = std::vector<unsigned char>{}; // the store keeps the parsed copy
   }
 }
 
