@@ -56,31 +56,18 @@ Reply reply_on_main_thread(std::unique_ptr<PageReply> page_reply) {
                }};
 }
 
-// The exact text of a string property, NUL characters included.
-std::optional<std::string> text_property(JSCValue* object, const char* name) {
-  const ObjectHandle<JSCValue> value{jsc_value_object_get_property(object, name)};
-  if (!value || jsc_value_is_string(value.get()) == FALSE) {
+// The message's JSON text, NUL characters included; nothing when the page posted no text.
+std::optional<std::string> message_text(JSCValue* message) {
+  if (jsc_value_is_string(message) == FALSE) {
     return std::nullopt;
   }
-  const BytesHandle bytes{jsc_value_to_string_as_bytes(value.get())};
+  const BytesHandle bytes{jsc_value_to_string_as_bytes(message)};
   if (!bytes) {
     return std::nullopt;
   }
   gsize size = 0;
   const auto* data = static_cast<const char*>(g_bytes_get_data(bytes.get(), &size));
   return std::string(data == nullptr ? "" : data, size);
-}
-
-std::optional<PageMessage> page_message(JSCValue* message) {
-  if (jsc_value_is_object(message) == FALSE) {
-    return std::nullopt;
-  }
-  return PageMessage{
-      .kind = text_property(message, "kind"),
-      .command = text_property(message, "command"),
-      .arguments = text_property(message, "arguments"),
-      .address = text_property(message, "address"),
-  };
 }
 
 } // namespace
@@ -133,7 +120,8 @@ void Bridge::receive(JSCValue* message, WebKitScriptMessageReply* reply) {
       .context = ObjectHandle<JSCContext>{static_cast<JSCContext*>(
           g_object_ref(jsc_value_get_context(message)))},
   });
-  dispatch_page_message(host_, shown_address(), page_message(message),
+  const auto text = message_text(message);
+  dispatch_page_message(host_, shown_address(), text ? page_message_from_json(*text) : std::nullopt,
                         reply_on_main_thread(std::move(page_reply)));
 }
 

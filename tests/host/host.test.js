@@ -188,6 +188,19 @@ describe('kivaro in a real window', () => {
     assert.deepEqual([badPath, badMethod], ['bad path', 'bad method']);
     assert.notEqual(noArguments, 'resolved');
     assert.notEqual(badHeaders, 'resolved');
+
+    // The handler reads JSON text only: anything else a script posts to it is refused unread.
+    const direct = await inPage(
+      session,
+      `const handler = webkit.messageHandlers.kivaro;
+       const results = [];
+       for (const message of [{ kind: 'call', command: 'api', arguments: '{}' }, 5, '{"kind":"call"', '[]']) {
+         try { await handler.postMessage(message); results.push('resolved'); }
+         catch (error) { results.push(error.message); }
+       }
+       return results;`,
+    );
+    assert.deepEqual(direct.value, Array(4).fill('unreadable message'));
   });
 
   test('openAddress hands https, tel and mailto to the system and refuses the rest', async () => {

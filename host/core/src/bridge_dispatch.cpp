@@ -1,6 +1,7 @@
 #include "kivaro/bridge_dispatch.h"
 
 #include "kivaro/page_origin.h"
+#include "page_message_fields.h"
 
 #include <utility>
 
@@ -32,6 +33,30 @@ void open_address(const BridgeHost& host, const PageMessage& message, Reply repl
 }
 
 } // namespace
+
+PageMessage page_message_fields(const nlohmann::json& object) {
+  const auto text_field = [&object](const char* name) -> std::optional<std::string> {
+    const auto found = object.find(name);
+    if (found == object.end() || !found->is_string()) {
+      return std::nullopt;
+    }
+    return found->get<std::string>();
+  };
+  return PageMessage{
+      .kind = text_field("kind"),
+      .command = text_field("command"),
+      .arguments = text_field("arguments"),
+      .address = text_field("address"),
+  };
+}
+
+std::optional<PageMessage> page_message_from_json(std::string_view json) {
+  const auto parsed = nlohmann::json::parse(json, nullptr, false);
+  if (!parsed.is_object()) {
+    return std::nullopt;
+  }
+  return page_message_fields(parsed);
+}
 
 void dispatch_page_message(const BridgeHost& host, std::string_view sender_address,
                            const std::optional<PageMessage>& message, Reply reply) {

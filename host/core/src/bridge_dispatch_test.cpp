@@ -123,5 +123,24 @@ TEST(BridgeDispatch, AnswersEveryMessageByItsKind) {
   }
 }
 
+TEST(BridgeDispatch, ReadsAMessageFromItsJsonText) {
+  const auto message = page_message_from_json(
+      R"({"kind":"call","command":"api","arguments":"{\"path\":\"/a\\u0000b\"}","address":7})");
+  ASSERT_TRUE(message.has_value());
+  EXPECT_EQ(message->kind, "call");
+  EXPECT_EQ(message->command, "api");
+  EXPECT_EQ(message->arguments, R"({"path":"/a\u0000b"})");
+  EXPECT_EQ(message->address, std::nullopt);
+
+  const auto with_nul = page_message_from_json(R"({"kind":"open","address":"a\u0000b"})");
+  ASSERT_TRUE(with_nul.has_value());
+  EXPECT_EQ(with_nul->address, std::string("a\0b", 3));
+
+  for (const std::string_view text :
+       {"", "5", R"("call")", "[]", "null", "{", R"({"kind":"call"} x)"}) {
+    EXPECT_FALSE(page_message_from_json(text).has_value()) << text;
+  }
+}
+
 } // namespace
 } // namespace kivaro

@@ -6,13 +6,15 @@ namespace kivaro {
 
 namespace {
 
-// The handler is taken once, before any page script could replace it. The host answers
-// with the result as JSON text: a string crosses to the web process for less than the
-// same value built as an object on the host's side.
+// The handler is taken once, before any page script could replace it. Both ways the
+// message travels as JSON text: the host reads and builds one string for less than an
+// object of the same fields.
 constexpr std::string_view reply_channel_template = R"js((() => {
   const handler = globalThis.webkit.messageHandlers[HANDLER];
+  const post = handler.postMessage.bind(handler);
+  const stringify = JSON.stringify;
   const parse = JSON.parse;
-  return (message) => handler.postMessage(message).then((text) => parse(text));
+  return (message) => post(stringify(message)).then((text) => parse(text));
 })())js";
 
 // Answers are {id, result} or {id, error}; an answer to no pending call is ignored.

@@ -1,5 +1,7 @@
 #include "kivaro/numbered_messages.h"
 
+#include "page_message_fields.h"
+
 #include <nlohmann/json.hpp>
 
 namespace kivaro {
@@ -8,14 +10,6 @@ namespace {
 
 // The largest whole number a script's number holds exactly.
 constexpr std::uint64_t largest_safe_integer = (std::uint64_t{1} << 53U) - 1;
-
-std::optional<std::string> text_field(const nlohmann::json& object, const char* name) {
-  const auto found = object.find(name);
-  if (found == object.end() || !found->is_string()) {
-    return std::nullopt;
-  }
-  return found->get<std::string>();
-}
 
 std::optional<std::uint64_t> message_id(const nlohmann::json& object) {
   const auto found = object.find("id");
@@ -40,16 +34,7 @@ std::optional<NumberedMessage> numbered_message_from_json(std::string_view json)
   if (!id) {
     return std::nullopt;
   }
-  return NumberedMessage{
-      .id = *id,
-      .message =
-          PageMessage{
-              .kind = text_field(parsed, "kind"),
-              .command = text_field(parsed, "command"),
-              .arguments = text_field(parsed, "arguments"),
-              .address = text_field(parsed, "address"),
-          },
-  };
+  return NumberedMessage{.id = *id, .message = page_message_fields(parsed)};
 }
 
 std::string numbered_result_json(std::uint64_t id, std::string_view result_json) {

@@ -35,8 +35,10 @@ if (transport === 'reply-channel') {
   context.webkit = {
     messageHandlers: {
       kivaro: {
-        postMessage(message) {
-          posted.push(structuredClone(message));
+        postMessage(text) {
+          assert.equal(typeof text, 'string');
+          const message = JSON.parse(text);
+          posted.push(message);
           // The host answers with the result as JSON text, which the page reads itself.
           const { result, error } = answer(message);
           return error === undefined ? Promise.resolve(JSON.stringify(result)) : Promise.reject(new Error(error));

@@ -27,6 +27,10 @@ struct PageMessage {
   std::optional<std::string> address = {};
 };
 
+// The message a bridge transport carries as JSON text; nothing when the text is not a
+// JSON object.
+std::optional<PageMessage> page_message_from_json(std::string_view json);
+
 // What the bridge reaches on the host. All of it must outlive every call it starts.
 struct BridgeHost {
   std::string_view page_origin;

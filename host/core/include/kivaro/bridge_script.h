@@ -10,7 +10,8 @@
 namespace kivaro {
 
 // For a web view whose message handler answers each message itself (WebKit's script
-// message handlers with replies): `handler_name` is the handler the page posts to.
+// message handlers with replies): `handler_name` is the handler the page posts each
+// message to, as JSON text; the answer is the result as JSON text.
 std::string reply_channel_transport(std::string_view handler_name);
 
 // For a web view without answers to messages (WebView2's postMessage): each message
