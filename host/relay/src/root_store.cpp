@@ -128,9 +128,12 @@ std::optional<std::vector<Root>> roots_in(std::string_view pem) {
     if (read != 1) {
       break;
     }
+    if (std::strcmp(type.get(), PEM_STRING_X509) != 0) {
+      return std::nullopt;
+    }
     const Bytes certificate{data.get(), static_cast<std::size_t>(length)};
     const auto hash = subject_hash(certificate);
-    if (std::strcmp(type.get(), PEM_STRING_X509) != 0 || !hash) {
+    if (!hash) {
       ERR_clear_error();
       return std::nullopt;
     }
