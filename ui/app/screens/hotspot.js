@@ -5,6 +5,7 @@ import { provider, providerCode, wifiSession, ws } from '../state.js';
 import { html } from '../lib/markup.js';
 import { fmtDate, fmtDateTime, hoursLeft, money, period } from '../lib/formats.js';
 import { find } from '../lib/dom.js';
+import { textOf } from '../lib/fields.js';
 import { empty, page } from '../frame/page.js';
 import { busy } from '../frame/busy.js';
 import { toast } from '../frame/toast.js';
@@ -96,7 +97,7 @@ export function offersOnSale(catalogue) {
 function buyList(offers) {
   const rows = offers.map(
     (offer) =>
-      html`<a class="row" href="#/buy?plan=${encodeURIComponent(offer.id)}"><span class="grow"><b>${offer.planName}</b>${
+      html`<a class="row" href="#/buy?plan=${encodeURIComponent(textOf(offer.id))}"><span class="grow"><b>${offer.planName}</b>${
         offerLine(offer) && html`<small>${offerLine(offer)}</small>`
       }</span><span class="price">${money(offer.price, offer.currency)}</span></a>`,
   );
