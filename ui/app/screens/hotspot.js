@@ -9,7 +9,7 @@ import { textOf } from '../lib/fields.js';
 import { empty, page } from '../frame/page.js';
 import { busy } from '../frame/busy.js';
 import { toast } from '../frame/toast.js';
-import { render } from '../frame/navigation.js';
+import { render, rememberScreen } from '../frame/navigation.js';
 import { copyButton, mountCopyButtons } from '../frame/copy.js';
 
 /** @typedef {import('../frame/navigation.js').View} View */
@@ -172,9 +172,13 @@ export async function hotspotView() {
       const button = find(form, 'button', HTMLButtonElement);
       form.addEventListener('submit', (event) => {
         event.preventDefault();
+        const shown = rememberScreen();
         busy(button, async () => {
           // Capitals are only how the field looks: the code goes as typed.
           await hotspot.redeem(ws(), input.value.trim());
+          // The voucher is the customer's either way; the screen they moved on to is
+          // not this one's to redraw.
+          if (!shown()) return;
           toast('Voucher added.');
           render();
         });
