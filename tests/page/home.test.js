@@ -133,6 +133,17 @@ test('amounts written the common Kenyan ways read as whole shillings', () => {
     ['1500-', null],
     ['1500/', null],
     ['KES 1500 USD', null],
+    ['Sh 1,500', 1500],
+    ['Shs. 1,500', 1500],
+    ['1,500 shillings', 1500],
+    ['1 shilling', 1],
+    ['sh.1500', 1500],
+    ['1500 Shs', 1500],
+    ['Shillings 1,500/=', 1500],
+    ['Sh 1,500 shillings', 1500],
+    ['shillings', null],
+    ['Sh Sh 1,500', null],
+    ['1,500 shillingss', null],
   ];
   for (const [text, expected] of rows) assert.equal(readAmount(text), expected, JSON.stringify(text));
 });
