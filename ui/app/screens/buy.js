@@ -153,15 +153,24 @@ async function purchase(offer, phone, waiting) {
   const newBundle = newBundleWatch(wifiSession ? await bundlesBefore() : null);
   const answer = await hotspot.buy(providerCode(), offer.id, intlPhone(phone));
   showWaiting(waiting, checkYourPhoneCard(answer?.message || 'Enter your M-Pesa PIN.'));
-  const paid = await watchPayment(() => paymentSeen(answer, newBundle, chosen), shown);
+  const notSeen = () => {
+    if (shown()) showWaiting(waiting, notSeenYetCard('If you paid, your code arrives by SMS in a few minutes.'));
+  };
+  /** @type {boolean} */
+  let paid;
+  try {
+    paid = await watchPayment(() => paymentSeen(answer, newBundle, chosen), shown);
+  } catch (failure) {
+    // The watch is over, so the spinner goes; the payment may still arrive by SMS.
+    notSeen();
+    throw failure;
+  }
   if (paid) {
     toast('Paid. Your bundle is ready.');
     go('#/hotspot');
     return;
   }
-  if (shown()) {
-    showWaiting(waiting, notSeenYetCard('If you paid, your code arrives by SMS in a few minutes.'));
-  }
+  notSeen();
 }
 
 /** @type {View} */
