@@ -240,7 +240,7 @@ test('without a claim token nothing is asked, and after 30 checks the payment is
   assert.deepEqual(await auditBothSchemes(page), { light: [], dark: [] });
 });
 
-test('a check failing otherwise ends the flow: an error toast, or sign-out on 401', async () => {
+test('a check failing otherwise ends the flow: an error toast and no more waiting, or sign-out on 401', async () => {
   /** @type {any[]} */
   const rows = [
     [
@@ -251,6 +251,15 @@ test('a check failing otherwise ends the flow: an error toast, or sign-out on 40
       ['toast show bad', 'The payment service failed.'],
       '#/buy?plan=x1',
       null,
+    ],
+    [
+      'bundle check fails with 503',
+      { wifi: WIFI },
+      'GET /api/hotspot-account/bundles',
+      fail(503, 'Bundles are not available.'),
+      ['toast show bad', 'Bundles are not available.'],
+      '#/buy?plan=x1',
+      WIFI,
     ],
     [
       'bundle check refused with 401',
@@ -284,7 +293,11 @@ test('a check failing otherwise ends the flow: an error toast, or sign-out on 40
     if (address.startsWith('#/buy')) {
       assert.deepEqual(
         await waitingCard(page),
-        { spinner: true, bold: 'Check your phone', muted: 'Enter your M-Pesa PIN.' },
+        {
+          spinner: false,
+          bold: "We haven't seen the payment yet",
+          muted: 'If you paid, your code arrives by SMS in a few minutes.',
+        },
         label,
       );
       assert.deepEqual(await payButton(page), [false, 'Pay with M-Pesa'], label);

@@ -141,6 +141,19 @@ const ACTIONS = [
     kept: async (page) => assert.deepEqual(await stored(page, 'wifi'), NEW_WIFI),
   },
   {
+    name: 'voucher',
+    storage: { ...signedIn(), wifi: WIFI },
+    start: '#/hotspot',
+    ready: '#voucher',
+    answers: { 'GET /api/public/hotspot-bundles': ok([OFFER]), 'GET /api/hotspot-account/bundles': ok([]) },
+    heldKey: 'POST /api/hotspot-account/vouchers/claim',
+    act: async (page) => {
+      await page.fill('#voucher input', 'WX4K9P');
+      await page.click('#voucher button');
+    },
+    answer: ok({ message: 'Voucher added.' }),
+  },
+  {
     name: 'bundle purchase claimed after leaving',
     storage: { provider: ACME },
     start: '#/buy?plan=x1',
@@ -353,4 +366,32 @@ test('the code is verified in the mode it was requested in, whatever mode was pi
     assert.equal(service.calls.find((call) => call.key === verifyKey)?.body.code, '123456', name);
     await page.context().close();
   }
+});
+
+test('a voucher answered while the customer pays for a bundle leaves the purchase screen as it is', async () => {
+  const { page } = await suite.open({ storage: { provider: ACME, wifi: WIFI }, hash: '#/help' });
+  const redeem = held();
+  const service = await stubService(page, {
+    'GET /api/public/hotspot-bundles': ok([OFFER]),
+    'GET /api/hotspot-account/bundles': ok([]),
+    'POST /api/hotspot-account/vouchers/claim': redeem.answer,
+    'POST /api/public/payments/mpesa/stk-push-hotspot': ok({ checkoutRequestId: 'ws_1', message: 'Check your phone.' }),
+  });
+  await goTo(page, '#/hotspot');
+  await page.fill('#voucher input', 'WX4K9P');
+  await page.click('#voucher button');
+  await service.called('POST /api/hotspot-account/vouchers/claim');
+  await page.click('a[href="#/buy?plan=x1"]');
+  await page.fill('#buy input', '0712345789');
+  await page.click('#buy button');
+  await page.waitForSelector('#waiting .spin');
+
+  redeem.release(ok({ message: 'Voucher added.' }));
+  await settle(page);
+  await settle(page);
+  assert.equal(await hash(page), '#/buy?plan=x1');
+  assert.equal(await page.locator('#waiting .spin').count(), 1, 'the purchase still waits for the payment');
+  assert.equal(await page.locator('#buy button').isDisabled(), true, 'and its button is still busy');
+  assert.equal(await shownToast(page), null, 'nothing is announced on the purchase screen');
+  await page.context().close();
 });

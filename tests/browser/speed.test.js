@@ -10,6 +10,7 @@ const SPEED_HOST = 'speed.cloudflare.com';
 const START = 'POST /api/portal/router/speedtest';
 const POLL = 'GET /api/portal/router/speedtest';
 const COULD_NOT_FINISH = "The router couldn't finish the test. Try again in a few minutes, or use the phone test.";
+const STOPPED = 'The router test stopped. Try again later.';
 
 /** @type {Awaited<ReturnType<typeof startDownloadServer>>} */
 let downloads;
@@ -186,7 +187,7 @@ test('the subscriber record is needed: a failure shows the error page, a refusal
   assert.equal(await page.evaluate(() => localStorage.getItem('kiv.home')), null);
 });
 
-test('the router test polls every 3000 ms, at most 30 times, then gives up with the value left as it was', async () => {
+test('the router test polls every 3000 ms, at most 30 times, then gives up with no value', async () => {
   const { page, service } = await openRouterTest({
     'GET /api/portal/me': ok({ speedDownload: 20 }),
     [START]: ok({ message: 'Test started' }),
@@ -196,7 +197,7 @@ test('the router test polls every 3000 ms, at most 30 times, then gives up with 
   await page.click('#router-test');
   await service.called(START);
   await advanceUntil(page, () => service.count(POLL) === 30, 100, 120_000);
-  await waitForScreen(page, { status: "The router didn't answer in time. Try again later.", value: '…' });
+  await waitForScreen(page, { status: "The router didn't answer in time. Try again later.", value: '–' });
   await page.clock.runFor(30_000);
   assert.equal(service.count(POLL), 30);
   assert.equal(await page.isDisabled('#router-test'), false);
@@ -266,7 +267,7 @@ test('every outcome of the router test, and failures of its requests', async () 
   await page.click('#router-test');
   await page.waitForSelector('#toast.show.bad');
   assert.equal(await page.textContent('#toast'), 'The router is offline.');
-  assert.deepEqual(await screen(page), { status: 'Testing on the router…', value: '…' });
+  assert.deepEqual(await screen(page), { status: STOPPED, value: '–' });
   await page.waitForSelector('#router-test:not([disabled])');
 
   service.answers[START] = ok({});
@@ -275,6 +276,29 @@ test('every outcome of the router test, and failures of its requests', async () 
   await advanceUntil(page, () => service.count(POLL) === outcomes.length + 1);
   await page.waitForURL(/#\/signin\?mode=home$/);
   assert.equal(await page.evaluate(() => localStorage.getItem('kiv.home')), null);
+});
+
+test('a router test whose start or check is refused says it stopped, and shows no value', async () => {
+  /** @type {[string, Record<string, any>, number][]} */
+  const rows = [
+    ['start refused', { [START]: fail(409, 'A test is already running.') }, 0],
+    [
+      'second check fails',
+      { [START]: ok({}), [POLL]: (_call, nth) => (nth === 1 ? ok({ done: false }) : fail(502, 'Router unreachable.')) },
+      2,
+    ],
+    ['first check fails', { [START]: ok({}), [POLL]: fail(500, 'Router unreachable.') }, 1],
+  ];
+  for (const [name, answers, checks] of rows) {
+    const { page, service } = await openRouterTest({ 'GET /api/portal/me': ok({ speedDownload: 20 }), ...answers });
+    await page.click('#router-test');
+    await service.called(START);
+    await advanceUntil(page, () => service.count(POLL) === checks);
+    await page.waitForSelector('#toast.show.bad');
+    await page.waitForSelector('#router-test:not([disabled])');
+    assert.deepEqual(await screen(page), { status: STOPPED, value: '–' }, name);
+    await page.context().close();
+  }
 });
 
 test('the phone test times a paced download from just before the request and shows the speed as it climbs', async () => {

@@ -72,19 +72,29 @@ test('hoursLeft counts down in days, hours and minutes, never below zero', () =>
   ]);
 });
 
-test('daysLeft rounds up to whole days', () => {
+test('daysLeft counts calendar days in Nairobi, and a moment gone by is never today', () => {
+  // NOW is 15:00 in Nairobi (UTC+3); the texts without a zone are Nairobi's own time.
+  const morning = Date.parse('2025-03-10T09:00:00+03:00');
+  const lateEvening = Date.parse('2025-03-10T23:30:00+03:00');
   table([
-    ['12 hours ahead', () => daysLeft(at(12 * HOUR), NOW), 1],
-    ['12 hours ago', () => daysLeft(at(-12 * HOUR), NOW), 0],
+    ['later today', () => daysLeft('2025-03-10T23:00:00', NOW), 0],
+    ['the last minute of today', () => daysLeft('2025-03-10T23:59:59', NOW), 0],
+    ['just after midnight', () => daysLeft('2025-03-11T00:00:00', NOW), 1],
+    ['12 hours ahead, early tomorrow', () => daysLeft(at(12 * HOUR), NOW), 1],
+    ['30 hours ahead, late tomorrow', () => daysLeft(at(30 * HOUR), NOW), 1],
+    ['the day after tomorrow', () => daysLeft('2025-03-12T00:30:00', NOW), 2],
+    ['an hour ahead, past midnight', () => daysLeft('2025-03-11T00:30:00', lateEvening), 1],
+    ['23:00 yesterday, seen at 09:00', () => daysLeft('2025-03-09T23:00:00', morning), -1],
+    ['earlier today', () => daysLeft('2025-03-10T08:00:00', NOW), -1],
+    ['12 hours ago', () => daysLeft(at(-12 * HOUR), NOW), -1],
+    ['now', () => daysLeft(at(0), NOW), -1],
     ['36 hours ago', () => daysLeft(at(-36 * HOUR), NOW), -1],
-    ['now', () => daysLeft(at(0), NOW), 0],
-    ['exactly a day ahead', () => daysLeft(at(24 * HOUR), NOW), 1],
-    ['just over a day ahead', () => daysLeft(at(24 * HOUR + 1), NOW), 2],
-    ['30 hours ahead', () => daysLeft(at(30 * HOUR), NOW), 2],
+    ['two days back', () => daysLeft('2025-03-08T23:59:00', NOW), -2],
+    // 22:00 UTC is already the next day in Nairobi.
+    ['the next Nairobi day, still today in UTC', () => daysLeft('2025-03-10T22:00:00Z', NOW), 1],
     ['no date', () => daysLeft(undefined, NOW), null],
+    ['not a date', () => daysLeft('soon', NOW), null],
   ]);
-  // A result of -0 would fail `=== 0` tests only in Object.is, but it must never show as "-0".
-  assert.ok(Object.is(daysLeft(at(-12 * HOUR), NOW), 0));
 });
 
 test('phone numbers: local form with 0, international form with 254', () => {

@@ -29,6 +29,19 @@ test('the portal’s contacts come before the provider’s', () => {
     ],
     ['nobody has any', { phone: null, email: null }, {}, { phone: '', email: '' }],
     ['no provider', null, null, { phone: '', email: '' }],
+    [
+      'a portal phone sent as a number',
+      PROVIDER,
+      { supportPhone: 254700000000 },
+      { phone: '254700000000', email: 'care@acme.example' },
+    ],
+    ['a provider phone sent as a number', { phone: 711111111, email: null }, null, { phone: '711111111', email: '' }],
+    [
+      'fields that are neither text nor number count as none',
+      { phone: { number: '0711' }, email: ['care@acme.example'] },
+      { supportPhone: true, supportEmail: null },
+      { phone: '', email: '' },
+    ],
   ];
   for (const [label, provider, config, expected] of rows)
     assert.deepEqual(supportContacts(provider, config), expected, label);

@@ -32,10 +32,10 @@ test('the status panel: online, days left, expiry and the renewal note', () => {
   /** @type {any[]} */
   const rows = [
     // label, subscriber, usage, online, pill, due starts with, note starts with
-    ['usage failed, ACTIVE', me(80 * HOUR), missing, true, 'Online', 'Paid to', ''],
-    ['usage failed, other status', me(80 * HOUR, 'SUSPENDED'), missing, false, 'Offline', 'Paid to', ''],
-    ['usage says offline while ACTIVE', me(80 * HOUR), arrived(false), false, 'Offline', 'Paid to', ''],
-    ['usage without the flag', me(80 * HOUR), arrived(undefined), false, 'Offline', 'Paid to', ''],
+    ['usage failed, ACTIVE', me(4 * DAY), missing, true, 'Online', 'Paid to', ''],
+    ['usage failed, other status', me(4 * DAY, 'SUSPENDED'), missing, false, 'Offline', 'Paid to', ''],
+    ['usage says offline while ACTIVE', me(4 * DAY), arrived(false), false, 'Offline', 'Paid to', ''],
+    ['usage without the flag', me(4 * DAY), arrived(undefined), false, 'Offline', 'Paid to', ''],
     [
       'online two days past',
       me(-48 * HOUR),
@@ -54,7 +54,16 @@ test('the status panel: online, days left, expiry and the renewal note', () => {
       'Ended',
       'Your internet is off until you renew.',
     ],
-    ['ten hours ago is not expired', me(-10 * HOUR), arrived(false), false, 'Offline', 'Paid to', 'Renew before'],
+    [
+      'ten hours ago has ended',
+      me(-10 * HOUR),
+      arrived(false),
+      false,
+      'Expired',
+      'Ended',
+      'Your internet is off until you renew.',
+    ],
+    ['later today is not expired', me(8 * HOUR), arrived(false), false, 'Offline', 'Paid to', 'Renew before'],
     ['no paid-to date', me(null), arrived(false), false, 'Offline', '', ''],
   ];
   for (const [label, subscriber, usage, online, pill, due, note] of rows) {
@@ -67,23 +76,42 @@ test('the status panel: online, days left, expiry and the renewal note', () => {
 });
 
 test('days-left wording on the due line, and when the note shows', () => {
-  /** @type {any[]} */
+  // NOW is 15:00 on 10 March in Nairobi; the paid-to texts are Nairobi's own time.
+  /** @type {[string, string, boolean][]} */
   const rows = [
-    [-10 * HOUR, 'ends today', true],
-    [1 * HOUR, '1 day left', true],
-    [DAY, '1 day left', true],
-    [30 * HOUR, '2 days left', true],
-    [3 * DAY, '3 days left', true],
-    [80 * HOUR, '4 days left', false],
+    ['2025-03-10T23:00:00', 'ends today', true],
+    ['2025-03-11T09:00:00', '1 day left', true],
+    ['2025-03-12T23:59:00', '2 days left', true],
+    ['2025-03-13T23:59:00', '3 days left', true],
+    ['2025-03-14T00:00:00', '4 days left', false],
   ];
-  for (const [offset, words, noted] of rows) {
-    const status = lineStatus({ subscriptionEnd: at(offset) }, { arrived: true, currentlyOnline: true }, NOW);
-    assert.match(status.due, new RegExp(`^Paid to \\d{1,2} \\w+ · ${words}$`), String(offset));
-    assert.equal(status.note !== '', noted, String(offset));
+  for (const [paidTo, words, noted] of rows) {
+    const status = lineStatus({ subscriptionEnd: paidTo }, { arrived: true, currentlyOnline: true }, NOW);
+    assert.match(status.due, new RegExp(`^Paid to \\d{1,2} \\w+ · ${words}$`), paidTo);
+    assert.equal(status.note !== '', noted, paidTo);
     if (noted) assert.match(status.note, /^Renew before \d{1,2} \w+ to stay connected\.$/);
   }
   const ended = lineStatus({ subscriptionEnd: '2025-03-08T09:00:00' }, { arrived: false }, NOW);
   assert.match(ended.due, /^Ended 8 Mar$/);
+});
+
+test('a paid-to moment gone by reads as ended, never as today, and no note asks to renew before it', () => {
+  const lateYesterday = lineStatus(
+    { subscriptionEnd: '2025-03-09T23:00:00' },
+    { arrived: false },
+    Date.parse('2025-03-10T09:00:00+03:00'),
+  );
+  assert.equal(lateYesterday.pill, 'Expired');
+  assert.match(lateYesterday.due, /^Ended /);
+  assert.equal(lateYesterday.note, 'Your internet is off until you renew.');
+  // Paid-to moments every half hour from two days back to four days ahead.
+  for (let offset = -48 * HOUR; offset <= 96 * HOUR; offset += HOUR / 2) {
+    const status = lineStatus({ subscriptionEnd: at(offset) }, { arrived: true, currentlyOnline: true }, NOW);
+    const gone = offset <= 0;
+    assert.equal(status.due.startsWith('Ended '), gone, `${offset / HOUR} h: ${status.due}`);
+    if (gone) assert.equal(status.note, 'Your internet is off until you renew.', `${offset / HOUR} h`);
+    else assert.ok(!status.note.startsWith('Your internet is off'), `${offset / HOUR} h: ${status.note}`);
+  }
 });
 
 test('the amount field is read as whole shillings', () => {
@@ -133,6 +161,17 @@ test('amounts written the common Kenyan ways read as whole shillings', () => {
     ['1500-', null],
     ['1500/', null],
     ['KES 1500 USD', null],
+    ['Sh 1,500', 1500],
+    ['Shs. 1,500', 1500],
+    ['1,500 shillings', 1500],
+    ['1 shilling', 1],
+    ['sh.1500', 1500],
+    ['1500 Shs', 1500],
+    ['Shillings 1,500/=', 1500],
+    ['Sh 1,500 shillings', 1500],
+    ['shillings', null],
+    ['Sh Sh 1,500', null],
+    ['1,500 shillingss', null],
   ];
   for (const [text, expected] of rows) assert.equal(readAmount(text), expected, JSON.stringify(text));
 });

@@ -198,6 +198,19 @@ test('a purchase is seen when a bundle arrives that was not on the list before, 
     ['unknown before, no list until later', undefined, [null, { content: [A] }, [A], [A, B]], 4],
     ['before was no list at all', { content: [A] }, [[A], [A, NEW]], 2],
     ['checks that see no list count for nothing', [A], [null, 'oops', [A, NEW]], 3],
+    [
+      'ids and codes sent as numbers',
+      [{ id: 1, code: 4417 }],
+      [
+        [{ id: 1, code: 4417 }],
+        [
+          { id: 1, code: 4417 },
+          { id: 2, code: 5528 },
+        ],
+      ],
+      2,
+    ],
+    ['a number and its text name the same bundle', [{ id: 7, code: 4417 }], [[{ id: '7', code: '4417' }]], 0],
   ];
   for (const [label, before, lists, seenAt] of rows) {
     const seen = newBundleWatch(before === undefined ? null : knownBundles(before));

@@ -1,6 +1,10 @@
 // A button that waits: disabled and spinning while its action runs.
 import { handleError } from './errors.js';
 
+function focusLost() {
+  return document.activeElement === null || document.activeElement === document.body;
+}
+
 /**
  * Runs a button's action with the button disabled and spinning.
  * @template T
@@ -10,6 +14,9 @@ import { handleError } from './errors.js';
  */
 export async function busy(button, action) {
   const content = button.innerHTML;
+  // A disabled button loses the focus; the customer pressed this one, so once it is
+  // usable again it gets the focus back, unless they went on to something else.
+  const focused = document.activeElement === button;
   // The spinner hides the label, so the button keeps its name for assistive technology
   // while it waits.
   const namedByLabel = button.hasAttribute('aria-label');
@@ -29,6 +36,7 @@ export async function busy(button, action) {
       button.innerHTML = content;
       button.removeAttribute('aria-busy');
       if (!namedByLabel) button.removeAttribute('aria-label');
+      if (focused && focusLost()) button.focus();
     }
   }
 }

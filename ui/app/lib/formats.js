@@ -3,6 +3,8 @@
 export const LOCALE = 'en-KE';
 const DEFAULT_CURRENCY = 'KES';
 const PLATFORM_ZONE = '+03:00';
+/** The same zone as an offset; Nairobi keeps it all year. */
+const PLATFORM_OFFSET_MS = 3 * 3_600_000;
 export const DAY_MS = 86_400_000;
 
 const numberFormat = new Intl.NumberFormat(LOCALE, { maximumFractionDigits: 0 });
@@ -57,6 +59,17 @@ export function fmtDateTime(text) {
 }
 
 /**
+ * The number of the calendar day in Nairobi that a moment falls on.
+ * @param {number} moment milliseconds since the epoch
+ */
+function platformDay(moment) {
+  return Math.floor((moment + PLATFORM_OFFSET_MS) / DAY_MS);
+}
+
+/**
+ * Calendar days in Nairobi from today to the day of the moment: 0 for later today, 1
+ * for tomorrow. A moment that has come already is negative, even one earlier today:
+ * what it ends has ended.
  * @param {string | null | undefined} text
  * @param {number} [now] milliseconds since the epoch
  * @returns {number | null}
@@ -64,7 +77,8 @@ export function fmtDateTime(text) {
 export function daysLeft(text, now = Date.now()) {
   const date = parseDate(text);
   if (!date) return null;
-  return Math.ceil((date.getTime() - now) / DAY_MS) + 0;
+  const days = platformDay(date.getTime()) - platformDay(now);
+  return date.getTime() > now ? days : Math.min(days, -1);
 }
 
 /** @param {number | null | undefined} bytes */

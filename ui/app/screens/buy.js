@@ -7,6 +7,7 @@ import { intlPhone, localPhone, money } from '../lib/formats.js';
 import { PAYMENT_CHECKS, PAYMENT_CHECK_MS, checkYourPhoneCard, notSeenYetCard } from '../lib/payment.js';
 import { poll, sleep } from '../lib/polling.js';
 import { find } from '../lib/dom.js';
+import { textOf } from '../lib/fields.js';
 import { page } from '../frame/page.js';
 import { busy } from '../frame/busy.js';
 import { toast } from '../frame/toast.js';
@@ -64,9 +65,11 @@ export async function watchPayment(check, shown, wait = sleep) {
  */
 function bundleNames(bundle) {
   if (!(bundle instanceof Object)) return [];
+  const id = 'id' in bundle ? textOf(bundle.id) : '';
+  const code = 'code' in bundle ? textOf(bundle.code) : '';
   const names = [];
-  if ('id' in bundle && typeof bundle.id === 'string' && bundle.id !== '') names.push(`id ${bundle.id}`);
-  if ('code' in bundle && typeof bundle.code === 'string' && bundle.code !== '') names.push(`code ${bundle.code}`);
+  if (id !== '') names.push(`id ${id}`);
+  if (code !== '') names.push(`code ${code}`);
   return names;
 }
 
@@ -150,22 +153,32 @@ async function purchase(offer, phone, waiting) {
   const newBundle = newBundleWatch(wifiSession ? await bundlesBefore() : null);
   const answer = await hotspot.buy(providerCode(), offer.id, intlPhone(phone));
   showWaiting(waiting, checkYourPhoneCard(answer?.message || 'Enter your M-Pesa PIN.'));
-  const paid = await watchPayment(() => paymentSeen(answer, newBundle, chosen), shown);
+  const notSeen = () => {
+    if (shown()) showWaiting(waiting, notSeenYetCard('If you paid, your code arrives by SMS in a few minutes.'));
+  };
+  /** @type {boolean} */
+  let paid;
+  try {
+    paid = await watchPayment(() => paymentSeen(answer, newBundle, chosen), shown);
+  } catch (failure) {
+    // The watch is over, so the spinner goes; the payment may still arrive by SMS.
+    notSeen();
+    throw failure;
+  }
   if (paid) {
     toast('Paid. Your bundle is ready.');
     go('#/hotspot');
     return;
   }
-  if (shown()) {
-    showWaiting(waiting, notSeenYetCard('If you paid, your code arrives by SMS in a few minutes.'));
-  }
+  notSeen();
 }
 
 /** @type {View} */
 export async function buyView(params) {
   const plan = params.get('plan');
   const offers = await hotspot.catalogue(providerCode());
-  const offer = plan === null || !Array.isArray(offers) ? undefined : offers.find((entry) => entry?.id === plan);
+  const offer =
+    plan === null || !Array.isArray(offers) ? undefined : offers.find((entry) => textOf(entry?.id) === plan);
   if (!offer) {
     go('#/hotspot');
     return html``;

@@ -15,6 +15,7 @@ import { html } from '../lib/markup.js';
 import { fmtDate, intlPhone, localPhone } from '../lib/formats.js';
 import { icon } from '../lib/icons.js';
 import { callAddress, mailAddress } from '../lib/addresses.js';
+import { textOf } from '../lib/fields.js';
 import { applyBrand } from '../lib/brand.js';
 import { findAll } from '../lib/dom.js';
 import { empty, footer, page } from '../frame/page.js';
@@ -52,15 +53,15 @@ export function openExternal(url) {
 
 /**
  * The support contacts: the portal's own when it names them, else the provider's.
- * @param {{phone?: string | null, email?: string | null} | null} chosen the Provider
- * @param {{supportPhone?: string | null, supportEmail?: string | null} | null} portal the
- *   Portal config, none without a Home session
+ * @param {{phone?: unknown, email?: unknown} | null} chosen the Provider
+ * @param {{supportPhone?: unknown, supportEmail?: unknown} | null} portal the Portal
+ *   config, none without a Home session
  * @returns {{phone: string, email: string}}
  */
 export function supportContacts(chosen, portal) {
   return {
-    phone: portal?.supportPhone || chosen?.phone || '',
-    email: portal?.supportEmail || chosen?.email || '',
+    phone: textOf(portal?.supportPhone) || textOf(chosen?.phone),
+    email: textOf(portal?.supportEmail) || textOf(chosen?.email),
   };
 }
 

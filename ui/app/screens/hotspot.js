@@ -5,10 +5,11 @@ import { provider, providerCode, wifiSession, ws } from '../state.js';
 import { html } from '../lib/markup.js';
 import { fmtDate, fmtDateTime, hoursLeft, money, period } from '../lib/formats.js';
 import { find } from '../lib/dom.js';
+import { textOf } from '../lib/fields.js';
 import { empty, page } from '../frame/page.js';
 import { busy } from '../frame/busy.js';
 import { toast } from '../frame/toast.js';
-import { render } from '../frame/navigation.js';
+import { render, rememberScreen } from '../frame/navigation.js';
 import { copyButton, mountCopyButtons } from '../frame/copy.js';
 
 /** @typedef {import('../frame/navigation.js').View} View */
@@ -96,7 +97,7 @@ export function offersOnSale(catalogue) {
 function buyList(offers) {
   const rows = offers.map(
     (offer) =>
-      html`<a class="row" href="#/buy?plan=${encodeURIComponent(offer.id)}"><span class="grow"><b>${offer.planName}</b>${
+      html`<a class="row" href="#/buy?plan=${encodeURIComponent(textOf(offer.id))}"><span class="grow"><b>${offer.planName}</b>${
         offerLine(offer) && html`<small>${offerLine(offer)}</small>`
       }</span><span class="price">${money(offer.price, offer.currency)}</span></a>`,
   );
@@ -171,9 +172,13 @@ export async function hotspotView() {
       const button = find(form, 'button', HTMLButtonElement);
       form.addEventListener('submit', (event) => {
         event.preventDefault();
+        const shown = rememberScreen();
         busy(button, async () => {
           // Capitals are only how the field looks: the code goes as typed.
           await hotspot.redeem(ws(), input.value.trim());
+          // The voucher is the customer's either way; the screen they moved on to is
+          // not this one's to redraw.
+          if (!shown()) return;
           toast('Voucher added.');
           render();
         });

@@ -14,17 +14,25 @@ import { toast } from '../frame/toast.js';
 /** @typedef {import('../service.js').Subscriber} Subscriber */
 
 /**
+ * The currency as people write it before or after an amount: KES, Ksh, Sh, shillings.
+ * The longer words come first, so "shillings" is not taken for "sh" and a rest.
+ */
+const CURRENCY_WORD = '(shillings?|kshs?|shs?|kes)\\.?';
+const CURRENCY_BEFORE = new RegExp(`^${CURRENCY_WORD}`, 'i');
+const CURRENCY_AFTER = new RegExp(`${CURRENCY_WORD}$`, 'i');
+
+/**
  * Reads the amount field as whole shillings, the way a customer writes money:
- * "KES 1,500", "Ksh. 1,500", "1500 KES", "2,000", "1,500/-", "1500/=", "1500.50".
- * Halves round up, as the price does when it fills the field.
+ * "KES 1,500", "Ksh. 1,500", "Sh 1,500", "1,500 shillings", "2,000", "1,500/-",
+ * "1500/=", "1500.50". Halves round up, as the price does when it fills the field.
  * @param {string} text
  * @returns {number | null} null when it is not a positive amount
  */
 export function readAmount(text) {
   const bare = text
     .replace(/[\s,]/g, '')
-    .replace(/^(kes|kshs?)\.?/i, '')
-    .replace(/(kes|kshs?)\.?$/i, '')
+    .replace(CURRENCY_BEFORE, '')
+    .replace(CURRENCY_AFTER, '')
     .replace(/\/[-=]$/, '');
   if (!/^(\d+\.?\d*|\.\d+)$/.test(bare)) return null;
   const shillings = Math.round(Number(bare));

@@ -65,21 +65,53 @@ function showingDns() {
 }
 
 /**
- * Draws the screen again after a save. A site typed into the add field meanwhile
- * keeps its text, and the focus if it had it: the save was about something else.
+ * What tells a control of this screen from the others, drawing after drawing: its id,
+ * its category, or its accessible name, which names the site for the Unblock buttons.
+ * @param {Element} control
  */
-async function redrawKeepingSite() {
-  const typed = appRoot().querySelector('#site');
-  const hadFocus = typed !== null && document.activeElement === typed;
+function controlName(control) {
+  if (!(control instanceof HTMLElement)) return '';
+  return control.id || control.dataset.category || control.getAttribute('aria-label') || '';
+}
+
+/**
+ * The control on the new drawing that stands where `lost` stood on the old one. The
+ * Unblock button of a site just unblocked is gone; the field that adds a site, in the
+ * same list, takes the focus instead.
+ * @param {ParentNode} root the new drawing
+ * @param {Element} lost the control that had the focus
+ */
+function sameControl(root, lost) {
+  const name = controlName(lost);
+  const found = name && findAll(root, 'a, input, button', HTMLElement).find((control) => controlName(control) === name);
+  if (found) return found;
+  return lost.hasAttribute('data-unblock') ? root.querySelector('#site') : null;
+}
+
+/**
+ * Draws the screen again after a save. The focus stays on the control that had it, so
+ * the keyboard goes on from there; a site typed into the add field meanwhile keeps its
+ * text: the save was about something else.
+ */
+async function redrawKeepingPlace() {
+  const root = appRoot();
+  const active = document.activeElement;
+  const focused = active && active !== root && root.contains(active) ? active : null;
+  const typed = root.querySelector('#site');
   const drawing = render();
   const sequence = renderSeq;
   await drawing;
-  const field = appRoot().querySelector('#site');
-  if (sequence !== renderSeq || !(typed instanceof HTMLInputElement) || !(field instanceof HTMLInputElement)) return;
-  field.value = typed.value;
-  if (!hadFocus) return;
-  field.focus();
-  field.setSelectionRange(typed.selectionStart, typed.selectionEnd);
+  if (sequence !== renderSeq) return;
+  const field = root.querySelector('#site');
+  if (typed instanceof HTMLInputElement && field instanceof HTMLInputElement) field.value = typed.value;
+  if (!focused) return;
+  const control = sameControl(root, focused);
+  if (!(control instanceof HTMLElement)) return;
+  control.focus();
+  const sameField = typed instanceof HTMLInputElement && field instanceof HTMLInputElement && control === field;
+  if (sameField && focused === typed) {
+    field.setSelectionRange(typed.selectionStart, typed.selectionEnd);
+  }
 }
 
 /** @param {string} back */
@@ -161,7 +193,7 @@ export async function safeBrowsingView() {
         handleError(failure);
       }
       // A late answer must not redraw a screen the customer has moved on to.
-      if (showingDns()) redrawKeepingSite();
+      if (showingDns()) redrawKeepingPlace();
     });
   };
 

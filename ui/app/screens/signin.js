@@ -4,6 +4,7 @@ import { homeSession, hs, keepConfigFor, provider, startHomeSession, startWifiSe
 import { html } from '../lib/markup.js';
 import { icon } from '../lib/icons.js';
 import { callAddress } from '../lib/addresses.js';
+import { textOf } from '../lib/fields.js';
 import { find, findAll } from '../lib/dom.js';
 import { brandRow, page } from '../frame/page.js';
 import { busy } from '../frame/busy.js';
@@ -55,8 +56,8 @@ function requestStep(mode) {
  * @param {Provider} chosen
  */
 function codeStep(sentTo, chosen) {
-  const call =
-    chosen.phone && html` Or call ${chosen.name} on <a href="${callAddress(chosen.phone)}">${chosen.phone}</a>.`;
+  const phone = textOf(chosen.phone);
+  const call = phone && html` Or call ${chosen.name} on <a href="${callAddress(phone)}">${phone}</a>.`;
   return html`<form id="f2" class="card stack"><p>${sentTo.message}</p>
 ${
   sentTo.unsure &&

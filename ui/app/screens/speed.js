@@ -17,6 +17,7 @@ export const SPEED_TEST_ORIGIN = 'https://speed.cloudflare.com';
 const SPEED_TEST_BYTES = 25_000_000;
 const ROUTER_POLL_MS = 3000;
 const ROUTER_POLLS = 30;
+const ROUTER_TEST_STOPPED = 'The router test stopped. Try again later.';
 
 /**
  * Judges the speed as the customer reads it, to one decimal, so that "8.0" is never
@@ -131,20 +132,29 @@ export async function speedView() {
         routerTest.addEventListener('click', () =>
           busy(routerTest, async () => {
             show('Testing on the router…', '…');
-            await home.startSpeedTest(hs());
             let finished = /** @type {SpeedTestState | null} */ (null);
-            const outcome = await poll({
-              interval: ROUTER_POLL_MS,
-              times: ROUTER_POLLS,
-              shown: () => routerTest.isConnected,
-              check: async () => {
-                const state = await home.speedTest(hs());
-                if (state?.done !== true) return false;
-                finished = state;
-                return true;
-              },
-            });
-            if (outcome === 'limit') show("The router didn't answer in time. Try again later.");
+            /** @type {Awaited<ReturnType<typeof poll>>} */
+            let outcome;
+            try {
+              await home.startSpeedTest(hs());
+              outcome = await poll({
+                interval: ROUTER_POLL_MS,
+                times: ROUTER_POLLS,
+                shown: () => routerTest.isConnected,
+                check: async () => {
+                  const state = await home.speedTest(hs());
+                  if (state?.done !== true) return false;
+                  finished = state;
+                  return true;
+                },
+              });
+            } catch (failure) {
+              // The screen stops waiting here, whatever the router goes on doing, so
+              // nothing on it may still read as a test under way.
+              show(ROUTER_TEST_STOPPED, '–');
+              throw failure;
+            }
+            if (outcome === 'limit') show("The router didn't answer in time. Try again later.", '–');
             if (outcome !== 'seen' || finished === null) return;
             const speed = routerTestSpeed(finished);
             if (speed === null) {
