@@ -1,44 +1,67 @@
 #!/usr/bin/env node
-// Bundles the page's modules, from ui/app/main.js on, into the one shipped app.js.
-// The service client stays a file of its own beside the bundle: every import of
-// ui/api.js is kept as the import of "./api.js". The bundle is unminified ES2022, so
-// names and the order of the modules survive for whoever reads the shipped page.
+// Bundles one of the page's three scripts from its folder of modules, starting at the
+// folder's main.js: app.js from ui/app/, api.js (the service client) from ui/api/ and
+// demo.js (the demo provider) from ui/demo/. The three stay files of their own: an
+// import of another folder's main.js is kept as the import of that folder's shipped
+// file ("./api.js", "./demo.js"), and an import of any other module of another folder
+// is refused, since that module would then be shipped twice. The bundles are
+// unminified ES2022, so names and the order of the modules survive for whoever reads
+// the shipped page.
 //
-//   node scripts/bundle-page.js OUTPUT
+//   node scripts/bundle-page.js NAME OUTPUT     (NAME: app.js, api.js or demo.js)
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import * as esbuild from 'esbuild';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
-const ENTRY = path.join(root, 'ui/app/main.js');
-const SERVICE_CLIENT = path.join(root, 'ui/api.js');
 
-/** @type {esbuild.Plugin} */
-const serviceClientApart = {
-  name: 'service-client-apart',
-  setup(build) {
-    build.onResolve({ filter: /api\.js$/ }, (args) =>
-      path.resolve(args.resolveDir, args.path) === SERVICE_CLIENT ? { path: './api.js', external: true } : undefined,
-    );
-  },
-};
+/** The shipped scripts, each with the folder under ui/ it is bundled from. */
+export const PAGE_SCRIPTS = { 'app.js': 'ui/app', 'api.js': 'ui/api', 'demo.js': 'ui/demo' };
 
 /**
- * @param {string | null} outfile where to write the bundle; null keeps it in memory
- * @returns {Promise<{text: string, imports: esbuild.Metafile['outputs'][string]['imports']}>}
+ * Keeps every other shipped script apart from the one being bundled.
+ * @param {string} name the script being bundled
+ * @returns {esbuild.Plugin}
  */
-export async function bundlePage(outfile) {
+function otherScriptsApart(name) {
+  const others = Object.entries(PAGE_SCRIPTS)
+    .filter(([other]) => other !== name)
+    .map(([other, folder]) => ({ other, folder: path.join(root, folder) }));
+  return {
+    name: 'other-scripts-apart',
+    setup(build) {
+      build.onResolve({ filter: /\.js$/ }, (args) => {
+        const resolved = path.resolve(args.resolveDir, args.path);
+        const owner = others.find(({ folder }) => resolved.startsWith(folder + path.sep));
+        if (!owner) return undefined;
+        if (resolved === path.join(owner.folder, 'main.js')) return { path: `./${owner.other}`, external: true };
+        const text = `${path.relative(root, resolved)} belongs to ${owner.other}: import its main.js instead`;
+        return { errors: [{ text }] };
+      });
+    },
+  };
+}
+
+/**
+ * @param {string} name which script: app.js, api.js or demo.js
+ * @param {string | null} outfile where to write the bundle; null keeps it in memory
+ * @returns {Promise<{text: string, imports: esbuild.Metafile['outputs'][string]['imports'], inputs: esbuild.Metafile['inputs']}>}
+ *   the bundle, what it imports, and each bundled module with its own imports
+ */
+export async function bundlePage(name, outfile) {
+  if (!Object.hasOwn(PAGE_SCRIPTS, name)) throw new Error(`${name} is none of the page's scripts`);
+  const folder = PAGE_SCRIPTS[/** @type {keyof typeof PAGE_SCRIPTS} */ (name)];
   const result = await esbuild.build({
     // Paths in the bundle's module comments read from the repository's root.
     absWorkingDir: root,
-    entryPoints: [ENTRY],
+    entryPoints: [path.join(root, folder, 'main.js')],
     bundle: true,
     format: 'esm',
     target: 'es2022',
     minify: false,
     charset: 'utf8',
     legalComments: 'inline',
-    plugins: [serviceClientApart],
+    plugins: [otherScriptsApart(name)],
     metafile: true,
     logLevel: 'warning',
     write: outfile !== null,
@@ -46,14 +69,14 @@ export async function bundlePage(outfile) {
   });
   const [output] = Object.values(result.metafile.outputs);
   const text = result.outputFiles ? result.outputFiles[0].text : '';
-  return { text, imports: output.imports };
+  return { text, imports: output.imports, inputs: result.metafile.inputs };
 }
 
 if (process.argv[1] === fileURLToPath(import.meta.url)) {
-  const [outfile] = process.argv.slice(2);
-  if (!outfile) {
-    console.error('usage: node scripts/bundle-page.js OUTPUT');
+  const [name, outfile] = process.argv.slice(2);
+  if (!outfile || !Object.hasOwn(PAGE_SCRIPTS, name)) {
+    console.error(`usage: node scripts/bundle-page.js ${Object.keys(PAGE_SCRIPTS).join('|')} OUTPUT`);
     process.exit(2);
   }
-  await bundlePage(path.resolve(outfile));
+  await bundlePage(name, path.resolve(outfile));
 }

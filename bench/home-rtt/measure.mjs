@@ -6,7 +6,7 @@ import { createSecureServer } from 'node:http2';
 import { createServer as createTcpServer, connect } from 'node:net';
 import { readFile } from 'node:fs/promises';
 import { join } from 'node:path';
-import { createDemo } from '../../ui/demo.js';
+import { createDemo } from '../../ui/demo/main.js';
 import { ACME, HOME } from '../../tests/browser/support/fixtures.js';
 import { buildFolder, kivaroTestBinary, makeHome } from '../../tests/host/support/kivaro.js';
 import { startDriver, startSession } from '../../tests/host/support/webdriver.js';

@@ -1,6 +1,6 @@
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
-import { createDemo } from '../../ui/demo.js';
+import { createDemo } from '../../ui/demo/main.js';
 
 // A zone far from East Africa, so that sample times made from the machine's clock show.
 process.env.TZ = 'America/Los_Angeles';

@@ -1,7 +1,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { MemoryStorage, installLocalStorage } from './support/memory-storage.js';
-import { ApiError } from '../../ui/api.js';
+import { ApiError } from '../../ui/api/api-error.js';
 import * as state from '../../ui/app/state.js';
 import { applyErrorPolicy } from '../../ui/app/frame/errors.js';
 

@@ -4,7 +4,7 @@ import { shownBundles, bundleStatus, deviceLine, offerLine, offersOnSale } from 
 import { knownBundles, newBundleWatch, paymentPending, watchPayment } from '../../ui/app/screens/buy.js';
 import { fmtDate } from '../../ui/app/lib/formats.js';
 import { PAYMENT_CHECKS, PAYMENT_CHECK_MS } from '../../ui/app/lib/payment.js';
-import { ApiError } from '../../ui/api.js';
+import { ApiError } from '../../ui/api/api-error.js';
 
 const NOW = Date.parse('2025-03-10T12:00:00Z');
 const HOUR = 3_600_000;

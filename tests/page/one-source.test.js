@@ -1,7 +1,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
-import { API_HOST } from '../../ui/api.js';
+import { API_HOST } from '../../ui/api/settings.js';
 import { VERSION } from '../../ui/app/frame/page.js';
 import { SPEED_TEST_ORIGIN } from '../../ui/app/screens/speed.js';
 

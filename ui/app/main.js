@@ -4,6 +4,7 @@
 import { loadState } from './state.js';
 import { applyBrand } from './lib/brand.js';
 import { render, useViews } from './frame/navigation.js';
+import { handleError } from './frame/errors.js';
 import { kivBack } from './frame/back.js';
 import { listenForRefresh } from './frame/refresh.js';
 import { providerView } from './screens/provider.js';
@@ -43,7 +44,7 @@ export const views = {
   help: helpView,
   ticket: reportView,
 };
-useViews(views);
+useViews(views, handleError);
 
 function start() {
   loadState();

@@ -11,29 +11,29 @@ import {
   providerDirectory,
   providerInfo,
   resolveProvider,
-} from '../api.js';
+} from '../api/main.js';
 
 export { ApiError, DEMO_CODE, SIGN_IN_AGAIN_MESSAGE, home, hotspot, providerDirectory, providerInfo, resolveProvider };
 
 /**
- * @typedef {import('../api.js').Credentials} Credentials
- * @typedef {import('../api.js').Provider} Provider
- * @typedef {import('../api.js').DirectoryEntry} DirectoryEntry
- * @typedef {import('../api.js').PortalConfig} PortalConfig
- * @typedef {import('../api.js').Subscriber} Subscriber
- * @typedef {import('../api.js').Payment} Payment
- * @typedef {import('../api.js').Plan} Plan
- * @typedef {import('../api.js').Connection} Connection
- * @typedef {import('../api.js').Router} Router
- * @typedef {import('../api.js').WifiNetwork} WifiNetwork
- * @typedef {import('../api.js').Device} Device
- * @typedef {import('../api.js').SpeedTestState} SpeedTestState
- * @typedef {import('../api.js').DnsSettings} DnsSettings
- * @typedef {import('../api.js').HotspotOffer} HotspotOffer
- * @typedef {import('../api.js').Bundle} Bundle
- * @typedef {import('../api.js').Receipt} Receipt
- * @typedef {import('../api.js').Purchase} Purchase
- * @typedef {import('../api.js').Ticket} Ticket
+ * @typedef {import('../api/main.js').Credentials} Credentials
+ * @typedef {import('../api/main.js').Provider} Provider
+ * @typedef {import('../api/main.js').DirectoryEntry} DirectoryEntry
+ * @typedef {import('../api/main.js').PortalConfig} PortalConfig
+ * @typedef {import('../api/main.js').Subscriber} Subscriber
+ * @typedef {import('../api/main.js').Payment} Payment
+ * @typedef {import('../api/main.js').Plan} Plan
+ * @typedef {import('../api/main.js').Connection} Connection
+ * @typedef {import('../api/main.js').Router} Router
+ * @typedef {import('../api/main.js').WifiNetwork} WifiNetwork
+ * @typedef {import('../api/main.js').Device} Device
+ * @typedef {import('../api/main.js').SpeedTestState} SpeedTestState
+ * @typedef {import('../api/main.js').DnsSettings} DnsSettings
+ * @typedef {import('../api/main.js').HotspotOffer} HotspotOffer
+ * @typedef {import('../api/main.js').Bundle} Bundle
+ * @typedef {import('../api/main.js').Receipt} Receipt
+ * @typedef {import('../api/main.js').Purchase} Purchase
+ * @typedef {import('../api/main.js').Ticket} Ticket
  */
 
 /**

@@ -5,7 +5,6 @@ import { homeSession, provider, wifiSession } from '../state.js';
 import { Markup, html } from '../lib/markup.js';
 import { page } from './page.js';
 import { cancelSheets } from './sheet.js';
-import { handleError } from './errors.js';
 
 /**
  * @typedef {{html: Markup | string, mount?: (root: HTMLElement) => void}} MountedView
@@ -19,9 +18,20 @@ import { handleError } from './errors.js';
  */
 let views = {};
 
-/** @param {Record<string, View>} table route name → view */
-export function useViews(table) {
+/**
+ * What a drawing does with a refused session, as start-up hands it over: the page's
+ * error policy, which itself navigates, so navigation does not import it.
+ * @type {(failure: unknown) => void}
+ */
+let handleError = () => {};
+
+/**
+ * @param {Record<string, View>} table route name → view
+ * @param {(failure: unknown) => void} errorPolicy the page's error policy
+ */
+export function useViews(table, errorPolicy) {
   views = table;
+  handleError = errorPolicy;
 }
 
 /**

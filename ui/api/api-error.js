@@ -1,0 +1,27 @@
+// The service client's one failure type.
+
+export const DEFAULT_MESSAGE = 'Something went wrong. Please try again.';
+
+export class ApiError extends Error {
+  /**
+   * @param {number} status HTTP status, 0 when no answer was obtained
+   * @param {string} [message] text for the customer
+   * @param {string} [token] the bearer token the refused request carried
+   */
+  constructor(status, message, token) {
+    super(message || DEFAULT_MESSAGE);
+    this.name = 'ApiError';
+    /** @type {number} */
+    this.status = status;
+    // Only answers carry a token, so that a refusal signs out exactly the session it names.
+    if (token) this.token = token;
+  }
+}
+
+/**
+ * @param {unknown} error
+ * @param {number[]} statuses
+ */
+export function failedWith(error, statuses) {
+  return error instanceof ApiError && statuses.includes(error.status);
+}

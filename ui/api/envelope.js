@@ -1,0 +1,58 @@
+// The envelope and error rules: what an answer, or its absence, means for the caller.
+import { ApiError, DEFAULT_MESSAGE } from './api-error.js';
+
+/** @typedef {import('./transport.js').Answer} Answer */
+
+export const SIGN_IN_AGAIN_MESSAGE = 'Please sign in again.';
+const OFFLINE_MESSAGE = 'You are offline. Check your connection and try again.';
+const UNREACHABLE_MESSAGE = "We couldn't reach your provider. Check your connection and try again.";
+const NOT_AVAILABLE_MESSAGE = 'Not available.';
+
+/**
+ * @param {unknown} value
+ * @returns {value is Record<string, unknown>}
+ */
+export function isRecord(value) {
+  return typeof value === 'object' && value !== null && !Array.isArray(value);
+}
+
+/**
+ * Empty or malformed answers carry no value rather than an error: a 204 is a success.
+ * @param {unknown} text
+ * @returns {unknown}
+ */
+function parseAnswer(text) {
+  if (typeof text !== 'string' || text === '') return null;
+  try {
+    return JSON.parse(text);
+  } catch {
+    return null;
+  }
+}
+
+/**
+ * The failure of a request that obtained no answer.
+ * @param {boolean} online whether the web view believes it is online
+ */
+export function noAnswer(online) {
+  return new ApiError(0, online ? UNREACHABLE_MESSAGE : OFFLINE_MESSAGE);
+}
+
+/**
+ * What an answer gives the caller: the envelope's data, or the whole answer when it has
+ * no envelope. Refusals throw, carrying the token of the request they refuse.
+ * @param {Answer} answer
+ * @param {string} [token] the bearer token the request carried
+ * @returns {any}
+ */
+export function payloadOf({ status, body }, token) {
+  const value = parseAnswer(body);
+  const message = isRecord(value) && typeof value.message === 'string' ? value.message : '';
+  if (status === 401) throw new ApiError(401, SIGN_IN_AGAIN_MESSAGE, token);
+  if (status < 200 || status >= 300 || (isRecord(value) && value.success === false)) {
+    const fallback = status === 404 ? NOT_AVAILABLE_MESSAGE : DEFAULT_MESSAGE;
+    throw new ApiError(status, message || fallback, token);
+  }
+  if (isRecord(value) && 'success' in value && 'data' in value) return value.data;
+  return value;
+}

@@ -1,0 +1,39 @@
+// The one way the page talks to the service API: a transport's answer read by the
+// envelope and error rules.
+import { noAnswer, payloadOf } from './envelope.js';
+
+/** @typedef {import('./transport.js').RequestOptions} RequestOptions */
+/** @typedef {import('./transport.js').Answer} Answer */
+
+/**
+ * Session credentials as the page's state hands them to the operations.
+ * @typedef {object} Credentials
+ * @property {string} [token]
+ * @property {string} [tenant]
+ */
+
+/**
+ * @typedef {(method: 'GET' | 'POST' | 'PUT' | 'PATCH' | 'DELETE', path: string, options?: RequestOptions) => Promise<any>} Request
+ */
+
+/**
+ * @param {(method: string, path: string, options: RequestOptions) => Promise<Answer | null>} answerTo
+ *   the transport
+ * @param {() => boolean} online whether the web view believes it is online
+ * @returns {Request}
+ */
+export function createRequest(answerTo, online) {
+  /**
+   * @param {'GET' | 'POST' | 'PUT' | 'PATCH' | 'DELETE'} method
+   * @param {string} path service path beginning with "/api/", query already encoded
+   * @param {RequestOptions} [options]
+   * @returns {Promise<any>} the envelope's data, or the whole answer when it has no envelope
+   */
+  async function request(method, path, options = {}) {
+    const answer = await answerTo(method, path, options);
+    if (answer === null) throw noAnswer(online());
+    return payloadOf(answer, options.token);
+  }
+
+  return request;
+}
