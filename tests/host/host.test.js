@@ -13,7 +13,8 @@ import { startDriver, startSession } from './support/webdriver.js';
 
 const policy =
   "default-src 'self'; script-src 'self'; style-src 'self' 'unsafe-inline'; " +
-  "img-src 'self' data: https:; font-src 'self'; connect-src 'self' https://speed.cloudflare.com";
+  "img-src 'self' data: https:; font-src 'self'; connect-src 'self' https://speed.cloudflare.com; " +
+  "object-src 'none'; base-uri 'none'; frame-src 'none'; form-action 'none'";
 
 // Runs an async function in the page and returns what it settles with.
 const inPage = (session, body, args = []) =>
@@ -281,10 +282,10 @@ describe('kivaro in a real window', () => {
     await sleep(700);
     await session.execute("location.href = 'https://fibrenet.zarvion.net/elsewhere'");
     await sleep(700);
-    // A new window asked for by a real click on a form, which the link-click script leaves alone.
+    // A form goes nowhere: the policy's form-action lets no submission out, new window or not.
     for (const [id, action] of [
-      ['outside', 'https://wa.me/254700000005'],
-      ['foreign', foreignAddress],
+      ['form-outside', 'https://wa.me/254700000009'],
+      ['form-foreign', foreignAddress],
     ]) {
       await session.execute(
         `const form = document.createElement('form');
@@ -295,13 +296,33 @@ describe('kivaro in a real window', () => {
       );
       await session.click('#' + id);
     }
+    // A new window asked for by a link, clicked as the link-click script leaves it alone
+    // (Meta held) while a real click is being handled.
+    for (const [id, address] of [
+      ['outside', 'https://wa.me/254700000005'],
+      ['foreign', foreignAddress],
+    ]) {
+      await session.execute(
+        `const link = document.createElement('a');
+         link.href = arguments[1];
+         link.target = '_blank';
+         const button = document.createElement('button');
+         button.id = arguments[0];
+         button.textContent = 'go';
+         button.addEventListener('click', () =>
+           link.dispatchEvent(new MouseEvent('click', { bubbles: true, cancelable: true, metaKey: true })));
+         document.body.append(link, button);`,
+        [id, address],
+      );
+      await session.click('#' + id);
+    }
     await sleep(700);
     assert.equal(await session.url(), 'kivaro://localhost/index.html#/pay');
     assert.equal(await session.execute('return typeof kivaroHost'), 'object');
     assert.deepEqual(foreignRequests, []);
     assert.deepEqual((await home.openedAddresses()).slice(before), [
       'https://fibrenet.zarvion.net/elsewhere',
-      'https://wa.me/254700000005?',
+      'https://wa.me/254700000005',
     ]);
   });
 
