@@ -144,6 +144,47 @@ describe('kivaro in a real window', () => {
     assert.deepEqual(foreignRequests, []);
   });
 
+  test('no frame loads, and a frame made in place gets no bridge object', async () => {
+    const outcome = await inPage(
+      session,
+      `const violations = [];
+       document.addEventListener('securitypolicyviolation', (event) => violations.push(event.effectiveDirective));
+       const loaded = (frame) => new Promise((resolve) => {
+         frame.addEventListener('load', () => resolve(true), { once: true });
+         setTimeout(() => resolve(false), 2000);
+       });
+       const framed = document.createElement('iframe');
+       framed.src = '/index.html';
+       const remote = document.createElement('iframe');
+       remote.src = args[0];
+       const inPlace = document.createElement('iframe');
+       const settled = Promise.all([framed, remote].map(loaded));
+       document.body.append(framed, remote, inPlace);
+       await settled;
+       // Violations are reported as tasks of their own, after the frames settled.
+       await new Promise((resolve) => setTimeout(resolve, 300));
+       const frames = {
+         own: Boolean(framed.contentDocument?.querySelector('script')),
+         inPlaceAddress: inPlace.contentWindow.location.href,
+         inPlaceBridge: typeof inPlace.contentWindow.kivaroHost,
+         inPlaceHandler: typeof inPlace.contentWindow.webkit?.messageHandlers?.kivaro,
+       };
+       framed.remove();
+       remote.remove();
+       inPlace.remove();
+       return { ...frames, violations: [...new Set(violations)].sort() };`,
+      [`http://127.0.0.1:${foreign.address().port}/framed`],
+    );
+    assert.deepEqual(outcome.value, {
+      own: false,
+      inPlaceAddress: 'about:blank',
+      inPlaceBridge: 'undefined',
+      inPlaceHandler: 'object',
+      violations: ['frame-src'],
+    });
+    assert.deepEqual(foreignRequests, []);
+  });
+
   test('api reaches the service through the relay and hands back status and body', async () => {
     const outcome = await inPage(
       session,
