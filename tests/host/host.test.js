@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
 import { once } from 'node:events';
 import { createServer } from 'node:http';
-import { mkdir, writeFile } from 'node:fs/promises';
+import { mkdir, readFile, readdir, writeFile } from 'node:fs/promises';
 import { after, before, describe, test } from 'node:test';
 import { kivaroTestBinary, makeHome, waitFor } from './support/kivaro.js';
 import { startTestService } from './support/test-service.js';
@@ -94,6 +94,42 @@ describe('kivaro in a real window', () => {
     const folder = new URL('../../artifacts/', import.meta.url);
     await mkdir(folder, { recursive: true });
     await writeFile(new URL('host-first-screen.png', folder), png);
+  });
+
+  test('the web process runs inside the sandbox', async () => {
+    // Every process's parent and name, from the system's process table.
+    const processes = new Map();
+    for (const entry of await readdir('/proc')) {
+      if (!/^\d+$/.test(entry)) continue;
+      try {
+        const stat = await readFile(`/proc/${entry}/stat`, 'utf8');
+        const name = stat.slice(stat.indexOf('(') + 1, stat.lastIndexOf(')'));
+        const parent = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
+        processes.set(Number(entry), { name, parent });
+      } catch {
+        // Ended while the table was read.
+      }
+    }
+    const program = await home.processId();
+    // The names of the processes between a process and the program; null when the
+    // process does not descend from the program.
+    const lineage = (id) => {
+      const names = [];
+      let at = processes.get(id)?.parent;
+      while (at !== undefined && at !== program && processes.has(at)) {
+        names.push(processes.get(at).name);
+        at = processes.get(at).parent;
+      }
+      return at === program ? names : null;
+    };
+    const webProcesses = [...processes]
+      .filter(([, { name }]) => name.startsWith('WebKitWebProces'))
+      .map(([id]) => ({ id, between: lineage(id) }))
+      .filter(({ between }) => between !== null);
+    assert.ok(webProcesses.length > 0, 'no web process of the program');
+    for (const { between } of webProcesses) {
+      assert.ok(between.includes('bwrap'), `a web process outside the sandbox: ${between}`);
+    }
   });
 
   test('every path is answered by the lookup rules, HTML with the exact policy', async () => {
