@@ -1,5 +1,6 @@
 #include "dev_server.h"
 
+#include "request_gate.h"
 #include "request_target.h"
 
 #include <arpa/inet.h>
@@ -7,6 +8,7 @@
 #include <netinet/in.h>
 #include <strings.h>
 
+#include <charconv>
 #include <future>
 #include <string_view>
 #include <utility>
@@ -20,7 +22,8 @@ namespace {
 struct Exchange {
   std::string target; // as received, query included
   bool headers_read = false;
-  bool misdirected = false; // refused for its Host; nothing else happens with it
+  bool refused = false; // answered before its body; nothing else happens with it
+  bool too_large = false; // its body grew past the limit
   std::string body;
 };
 
@@ -68,6 +71,42 @@ MHD_Result refuse_misdirected(MHD_Connection* connection, std::uint16_t port) {
       text_response("This server answers only http://127.0.0.1:" + std::to_string(port) + "/\n"));
 }
 
+MHD_Result collect_origin(void* origin, MHD_ValueKind /*kind*/, const char* name,
+                          const char* value) {
+  auto& headers = *static_cast<RequestOrigin*>(origin);
+  const std::string_view text = value == nullptr ? "" : value;
+  if (name != nullptr && strcasecmp(name, "Origin") == 0) {
+    headers.origins.push_back(text);
+  } else if (name != nullptr && strcasecmp(name, "Sec-Fetch-Site") == 0) {
+    headers.fetch_sites.push_back(text);
+  }
+  return MHD_YES;
+}
+
+bool change_allowed(MHD_Connection* connection, std::string_view method, std::uint16_t port) {
+  RequestOrigin origin;
+  MHD_get_connection_values(connection, MHD_HEADER_KIND, &collect_origin, &origin);
+  return may_change(method, origin, port);
+}
+
+// A length that is no number is left to the server library, which refuses it.
+bool announces_too_large_body(MHD_Connection* connection) {
+  const char* length =
+      MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_CONTENT_LENGTH);
+  if (length == nullptr) {
+    return false;
+  }
+  const std::string_view digits{length};
+  std::size_t announced = 0;
+  const auto parsed = std::from_chars(digits.data(), digits.data() + digits.size(), announced);
+  return parsed.ec == std::errc::result_out_of_range ||
+         (parsed.ec == std::errc{} && announced > largest_request_body);
+}
+
+MHD_Result refuse(MHD_Connection* connection, unsigned int status) {
+  return queue(connection, status, text_response(""));
+}
+
 bool announces_body(MHD_Connection* connection) {
   return MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_CONTENT_LENGTH) !=
              nullptr ||
@@ -81,7 +120,8 @@ struct DevServer::Handlers {
   static void* begin(void* /*server*/, const char* uri, MHD_Connection* /*connection*/) {
     return new Exchange{.target = uri == nullptr ? "" : uri,
                         .headers_read = false,
-                        .misdirected = false,
+                        .refused = false,
+                        .too_large = false,
                         .body = {}};
   }
 
@@ -95,27 +135,52 @@ struct DevServer::Handlers {
                            const char* method, const char* /*version*/, const char* upload_data,
                            size_t* upload_data_size, void** exchange_pointer) {
     auto* exchange = static_cast<Exchange*>(*exchange_pointer);
-    if (exchange == nullptr || exchange->misdirected) {
+    if (exchange == nullptr || exchange->refused) {
       return MHD_NO;
     }
     auto& self = *static_cast<DevServer*>(server);
     if (!exchange->headers_read) {
       exchange->headers_read = true;
-      if (!addressed_to_this_server(connection, self.port())) {
-        exchange->misdirected = true;
-        return refuse_misdirected(connection, self.port());
-      }
-      return MHD_YES;
+      return check_headers(self, connection, method, *exchange);
     }
     if (*upload_data_size != 0) {
-      exchange->body.append(upload_data, *upload_data_size);
+      // The server library takes an answer only once the body has arrived: the rest of
+      // a body that grew too large is read and dropped, never kept.
+      if (exchange->too_large ||
+          *upload_data_size > largest_request_body - exchange->body.size()) {
+        exchange->too_large = true;
+        exchange->body.clear();
+      } else {
+        exchange->body.append(upload_data, *upload_data_size);
+      }
       *upload_data_size = 0;
       return MHD_YES;
+    }
+    if (exchange->too_large) {
+      return refuse(connection, MHD_HTTP_CONTENT_TOO_LARGE);
     }
     if (auto service_path = service_path_of(exchange->target)) {
       return forward_api(self, connection, method, std::move(*service_path), *exchange);
     }
     return answer_asset(self, connection, *exchange);
+  }
+
+  // Refusals made on the headers alone, answered before any body is read.
+  static MHD_Result check_headers(const DevServer& self, MHD_Connection* connection,
+                                  std::string_view method, Exchange& exchange) {
+    if (!addressed_to_this_server(connection, self.port())) {
+      exchange.refused = true;
+      return refuse_misdirected(connection, self.port());
+    }
+    if (!change_allowed(connection, method, self.port())) {
+      exchange.refused = true;
+      return refuse(connection, MHD_HTTP_FORBIDDEN);
+    }
+    if (announces_too_large_body(connection)) {
+      exchange.refused = true;
+      return refuse(connection, MHD_HTTP_CONTENT_TOO_LARGE);
+    }
+    return MHD_YES;
   }
 
   static MHD_Result answer_asset(const DevServer& self, MHD_Connection* connection,
@@ -132,7 +197,10 @@ struct DevServer::Handlers {
                             answer->content_type.c_str());
     MHD_add_response_header(response.get(), MHD_HTTP_HEADER_CACHE_CONTROL, "no-cache");
     if (answer->policy) {
-      MHD_add_response_header(response.get(), "Content-Security-Policy", answer->policy->c_str());
+      // The page is never shown inside another site's frame, where clicks could be
+      // steered onto its buttons; inside the host there is no other site to frame it.
+      const std::string policy = *answer->policy + "; frame-ancestors 'none'";
+      MHD_add_response_header(response.get(), "Content-Security-Policy", policy.c_str());
     }
     return queue(connection, MHD_HTTP_OK, response);
   }

@@ -9,6 +9,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <mutex>
@@ -35,8 +37,8 @@ std::string exchange(std::uint16_t port, const std::string& request) {
     ADD_FAILURE() << "cannot connect";
     return {};
   }
-  EXPECT_EQ(send(connection.descriptor, request.data(), request.size(), 0),
-            static_cast<ssize_t>(request.size()));
+  // A server that refuses early may close before all was sent; its answer still counts.
+  static_cast<void>(send(connection.descriptor, request.data(), request.size(), MSG_NOSIGNAL));
   std::string received;
   char buffer[4096];
   while (true) {
@@ -104,7 +106,8 @@ protected:
 };
 
 TEST_F(DevServerTest, AnswersEveryPathByTheLookupRules) {
-  const std::string policy_line = "Content-Security-Policy: " + content_security_policy() + "\r\n";
+  const std::string policy_line =
+      "Content-Security-Policy: " + content_security_policy() + "; frame-ancestors 'none'\r\n";
   const struct {
     std::string target;
     std::string type;
@@ -194,6 +197,80 @@ TEST_F(DevServerTest, ARequestForAnotherHostIsRefusedAndNothingIsForwarded) {
     }
   }
   EXPECT_TRUE(forwarded_requests().empty());
+}
+
+TEST_F(DevServerTest, RefusesChangesAPageOfAnotherOriginAsks) {
+  const std::string own_origin = "Origin: http://" + own_host() + "\r\n";
+  const struct {
+    std::string method;
+    std::string target;
+    std::string lines;
+    bool refused;
+  } cases[] = {
+      {"POST", "/api/api/portal/pay", "Origin: https://evil.example\r\n", true},
+      {"POST", "/api/api/portal/pay", "Origin: null\r\n", true},
+      {"PUT", "/api/api/portal/wifi", "Origin: http://127.0.0.1:1\r\n", true},
+      {"DELETE", "/api/api/portal/device", "Sec-Fetch-Site: cross-site\r\n", true},
+      {"POST", "/api/api/portal/pay", "Sec-Fetch-Site: same-site\r\n", true},
+      {"POST", "/api/api/portal/pay", own_origin + "Sec-Fetch-Site: cross-site\r\n", true},
+      {"POST", "/index.html", "Origin: https://evil.example\r\n", true},
+      {"POST", "/api/api/portal/pay", own_origin + "Sec-Fetch-Site: same-origin\r\n", false},
+      {"POST", "/api/api/portal/pay", "", false},
+      {"GET", "/api/api/portal/me", "Origin: https://evil.example\r\nSec-Fetch-Site: cross-site\r\n",
+       false},
+  };
+  std::size_t expected_forwarded = 0;
+  for (const auto& [method, target, lines, refused] : cases) {
+    const std::string body = method == "GET" ? "" : "{}";
+    const std::string response = exchange(
+        server->port(), method + " " + target + " HTTP/1.1\r\nHost: " + own_host() + "\r\n" + lines +
+                            "Content-Length: " + std::to_string(body.size()) +
+                            "\r\nConnection: close\r\n\r\n" + body);
+    const bool forwarded_path = target.starts_with("/api/");
+    if (refused) {
+      EXPECT_TRUE(response.starts_with("HTTP/1.1 403 ")) << method << " " << lines << response;
+    } else {
+      EXPECT_TRUE(response.starts_with("HTTP/1.1 200 ")) << method << " " << lines << response;
+      expected_forwarded += forwarded_path ? 1 : 0;
+    }
+    EXPECT_EQ(forwarded_requests().size(), expected_forwarded) << method << " " << lines;
+  }
+}
+
+TEST_F(DevServerTest, RefusesBodiesAboveOneMebibyte) {
+  constexpr std::size_t limit = std::size_t{1024} * 1024;
+  const auto post = [this](const std::string& length_line, const std::string& body) {
+    return exchange(server->port(), "POST /api/api/portal/pay HTTP/1.1\r\nHost: " + own_host() +
+                                        "\r\n" + length_line + "Connection: close\r\n\r\n" + body);
+  };
+  const auto chunked = [](std::size_t size) {
+    std::string body;
+    for (std::size_t left = size; left > 0;) {
+      const std::size_t piece = std::min<std::size_t>(left, 64 * 1024);
+      char length[32];
+      std::snprintf(length, sizeof length, "%zx\r\n", piece);
+      body.append(length).append(piece, 'x').append("\r\n");
+      left -= piece;
+    }
+    return body + "0\r\n\r\n";
+  };
+  // Announced too large: refused on the headers, before any body is read.
+  EXPECT_TRUE(post("Content-Length: " + std::to_string(limit + 1) + "\r\n", "")
+                  .starts_with("HTTP/1.1 413 "));
+  EXPECT_TRUE(post("Content-Length: 99999999999999999999999\r\n", "").starts_with("HTTP/1.1 413 "));
+  // Sent in chunks with no length announced: refused once it grows past the limit.
+  EXPECT_TRUE(post("Transfer-Encoding: chunked\r\n", chunked(limit + 1)).starts_with("HTTP/1.1 413 "));
+  EXPECT_TRUE(forwarded_requests().empty());
+
+  // Exactly the limit is forwarded whole, announced or in chunks.
+  EXPECT_TRUE(post("Content-Length: " + std::to_string(limit) + "\r\n", std::string(limit, 'x'))
+                  .starts_with("HTTP/1.1 200 "));
+  EXPECT_TRUE(post("Transfer-Encoding: chunked\r\n", chunked(limit)).starts_with("HTTP/1.1 200 "));
+  const auto requests = forwarded_requests();
+  ASSERT_EQ(requests.size(), 2U);
+  for (const auto& request : requests) {
+    EXPECT_EQ(request.body.value_or("").size(), limit);
+  }
 }
 
 } // namespace

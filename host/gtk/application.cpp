@@ -2,6 +2,7 @@
 
 #include "asset_scheme.h"
 #include "main_thread.h"
+#include "web_sandbox.h"
 
 #include "kivaro/config.h"
 #include "kivaro/fatal.h"
@@ -54,6 +55,8 @@ Application::build(const ApplicationContext& context, Bridge& bridge, ShellOptio
   if (!built->web_context_) {
     return std::string{"cannot create the web context"};
   }
+  // Before any web process starts.
+  sandbox_web_processes(built->web_context_.get());
   register_asset_scheme(built->web_context_.get(), context);
 
   built->content_manager_.reset(webkit_user_content_manager_new());

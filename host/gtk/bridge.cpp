@@ -79,8 +79,10 @@ Bridge::Bridge(const Commands& commands)
 
 void Bridge::install(WebKitUserContentManager* manager) {
   const std::string source = bridge_script(reply_channel_transport(handler_name), page_origin);
+  // The top frame only: a message does not say which frame sent it, and the policy lets
+  // no frame load; a frame a script makes in place gets no bridge object either.
   WebKitUserScript* script =
-      webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+      webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                              WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
   webkit_user_content_manager_add_script(manager, script);
   webkit_user_script_unref(script);

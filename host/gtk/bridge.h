@@ -1,5 +1,5 @@
-// The bridge between the page and the host: the bridge object in every document,
-// and the host's answers to its calls.
+// The bridge between the page and the host: the bridge object in every document of the
+// top frame, and the host's answers to its calls.
 #pragma once
 
 #include "gobject_handle.h"
@@ -19,7 +19,8 @@ public:
   Bridge(const Bridge&) = delete;
   Bridge& operator=(const Bridge&) = delete;
 
-  // Installs the bridge object and the link-click script for every document.
+  // Installs the bridge object and the link-click script for every document of the top
+  // frame; no frame below it gets them.
   void install(WebKitUserContentManager* manager);
 
   // The view whose page may call. A message does not say which document sent it,

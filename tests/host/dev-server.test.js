@@ -10,7 +10,8 @@ import { startTestService } from './support/test-service.js';
 
 const policy =
   "default-src 'self'; script-src 'self'; style-src 'self' 'unsafe-inline'; " +
-  "img-src 'self' data: https:; font-src 'self'; connect-src 'self' https://speed.cloudflare.com";
+  "img-src 'self' data: https:; font-src 'self'; connect-src 'self' https://speed.cloudflare.com; " +
+  "object-src 'none'; base-uri 'none'; frame-src 'none'; form-action 'none'; frame-ancestors 'none'";
 
 let server;
 before(async () => {

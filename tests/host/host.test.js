@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
 import { once } from 'node:events';
 import { createServer } from 'node:http';
-import { mkdir, writeFile } from 'node:fs/promises';
+import { mkdir, readFile, readdir, writeFile } from 'node:fs/promises';
 import { after, before, describe, test } from 'node:test';
 import { kivaroTestBinary, makeHome, waitFor } from './support/kivaro.js';
 import { startTestService } from './support/test-service.js';
@@ -13,7 +13,8 @@ import { startDriver, startSession } from './support/webdriver.js';
 
 const policy =
   "default-src 'self'; script-src 'self'; style-src 'self' 'unsafe-inline'; " +
-  "img-src 'self' data: https:; font-src 'self'; connect-src 'self' https://speed.cloudflare.com";
+  "img-src 'self' data: https:; font-src 'self'; connect-src 'self' https://speed.cloudflare.com; " +
+  "object-src 'none'; base-uri 'none'; frame-src 'none'; form-action 'none'";
 
 // Runs an async function in the page and returns what it settles with.
 const inPage = (session, body, args = []) =>
@@ -95,6 +96,42 @@ describe('kivaro in a real window', () => {
     await writeFile(new URL('host-first-screen.png', folder), png);
   });
 
+  test('the web process runs inside the sandbox', async () => {
+    // Every process's parent and name, from the system's process table.
+    const processes = new Map();
+    for (const entry of await readdir('/proc')) {
+      if (!/^\d+$/.test(entry)) continue;
+      try {
+        const stat = await readFile(`/proc/${entry}/stat`, 'utf8');
+        const name = stat.slice(stat.indexOf('(') + 1, stat.lastIndexOf(')'));
+        const parent = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
+        processes.set(Number(entry), { name, parent });
+      } catch {
+        // Ended while the table was read.
+      }
+    }
+    const program = await home.processId();
+    // The names of the processes between a process and the program; null when the
+    // process does not descend from the program.
+    const lineage = (id) => {
+      const names = [];
+      let at = processes.get(id)?.parent;
+      while (at !== undefined && at !== program && processes.has(at)) {
+        names.push(processes.get(at).name);
+        at = processes.get(at).parent;
+      }
+      return at === program ? names : null;
+    };
+    const webProcesses = [...processes]
+      .filter(([, { name }]) => name.startsWith('WebKitWebProces'))
+      .map(([id]) => ({ id, between: lineage(id) }))
+      .filter(({ between }) => between !== null);
+    assert.ok(webProcesses.length > 0, 'no web process of the program');
+    for (const { between } of webProcesses) {
+      assert.ok(between.includes('bwrap'), `a web process outside the sandbox: ${between}`);
+    }
+  });
+
   test('every path is answered by the lookup rules, HTML with the exact policy', async () => {
     const answers = await inPage(
       session,
@@ -139,6 +176,47 @@ describe('kivaro in a real window', () => {
       width: 123,
       connected: false,
       bridge: 'object',
+    });
+    assert.deepEqual(foreignRequests, []);
+  });
+
+  test('no frame loads, and a frame made in place gets no bridge object', async () => {
+    const outcome = await inPage(
+      session,
+      `const violations = [];
+       document.addEventListener('securitypolicyviolation', (event) => violations.push(event.effectiveDirective));
+       const loaded = (frame) => new Promise((resolve) => {
+         frame.addEventListener('load', () => resolve(true), { once: true });
+         setTimeout(() => resolve(false), 2000);
+       });
+       const framed = document.createElement('iframe');
+       framed.src = '/index.html';
+       const remote = document.createElement('iframe');
+       remote.src = args[0];
+       const inPlace = document.createElement('iframe');
+       const settled = Promise.all([framed, remote].map(loaded));
+       document.body.append(framed, remote, inPlace);
+       await settled;
+       // Violations are reported as tasks of their own, after the frames settled.
+       await new Promise((resolve) => setTimeout(resolve, 300));
+       const frames = {
+         own: Boolean(framed.contentDocument?.querySelector('script')),
+         inPlaceAddress: inPlace.contentWindow.location.href,
+         inPlaceBridge: typeof inPlace.contentWindow.kivaroHost,
+         inPlaceHandler: typeof inPlace.contentWindow.webkit?.messageHandlers?.kivaro,
+       };
+       framed.remove();
+       remote.remove();
+       inPlace.remove();
+       return { ...frames, violations: [...new Set(violations)].sort() };`,
+      [`http://127.0.0.1:${foreign.address().port}/framed`],
+    );
+    assert.deepEqual(outcome.value, {
+      own: false,
+      inPlaceAddress: 'about:blank',
+      inPlaceBridge: 'undefined',
+      inPlaceHandler: 'object',
+      violations: ['frame-src'],
     });
     assert.deepEqual(foreignRequests, []);
   });
@@ -281,10 +359,10 @@ describe('kivaro in a real window', () => {
     await sleep(700);
     await session.execute("location.href = 'https://fibrenet.zarvion.net/elsewhere'");
     await sleep(700);
-    // A new window asked for by a real click on a form, which the link-click script leaves alone.
+    // A form goes nowhere: the policy's form-action lets no submission out, new window or not.
     for (const [id, action] of [
-      ['outside', 'https://wa.me/254700000005'],
-      ['foreign', foreignAddress],
+      ['form-outside', 'https://wa.me/254700000009'],
+      ['form-foreign', foreignAddress],
     ]) {
       await session.execute(
         `const form = document.createElement('form');
@@ -295,13 +373,33 @@ describe('kivaro in a real window', () => {
       );
       await session.click('#' + id);
     }
+    // A new window asked for by a link, clicked as the link-click script leaves it alone
+    // (Meta held) while a real click is being handled.
+    for (const [id, address] of [
+      ['outside', 'https://wa.me/254700000005'],
+      ['foreign', foreignAddress],
+    ]) {
+      await session.execute(
+        `const link = document.createElement('a');
+         link.href = arguments[1];
+         link.target = '_blank';
+         const button = document.createElement('button');
+         button.id = arguments[0];
+         button.textContent = 'go';
+         button.addEventListener('click', () =>
+           link.dispatchEvent(new MouseEvent('click', { bubbles: true, cancelable: true, metaKey: true })));
+         document.body.append(link, button);`,
+        [id, address],
+      );
+      await session.click('#' + id);
+    }
     await sleep(700);
     assert.equal(await session.url(), 'kivaro://localhost/index.html#/pay');
     assert.equal(await session.execute('return typeof kivaroHost'), 'object');
     assert.deepEqual(foreignRequests, []);
     assert.deepEqual((await home.openedAddresses()).slice(before), [
       'https://fibrenet.zarvion.net/elsewhere',
-      'https://wa.me/254700000005?',
+      'https://wa.me/254700000005',
     ]);
   });
 

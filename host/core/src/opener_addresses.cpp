@@ -1,5 +1,7 @@
 #include "kivaro/opener.h"
 
+#include "https_address.h"
+
 #include <cstddef>
 
 namespace kivaro {
@@ -8,6 +10,7 @@ namespace {
 
 constexpr std::string_view mailto_scheme = "mailto:";
 constexpr std::string_view tel_scheme = "tel:";
+constexpr std::string_view https_scheme = "https:";
 
 bool is_ascii_digit(char character) {
   return character >= '0' && character <= '9';
@@ -128,6 +131,9 @@ std::optional<std::string> address_for_system(std::string_view admitted_address)
   }
   if (scheme == tel_scheme) {
     return tel_for_system(rest);
+  }
+  if (scheme == https_scheme) {
+    return https_for_system(rest);
   }
   return std::string{admitted_address};
 }

@@ -82,6 +82,59 @@ TEST(OpenerScope, MailtoCarriesOneAddressAndTelOnlyWhatADiallerTakes) {
   }
 }
 
+TEST(OpenerScope, HttpsIsRebuiltFromItsParsedParts) {
+  const std::string longest = "https://x.net/" + std::string(2048 - 14, 'a');
+  const struct {
+    std::string address;
+    std::optional<std::string> for_system; // nothing: refused
+  } cases[] = {
+      {"https://fibrenet.zarvion.net/", "https://fibrenet.zarvion.net/"},
+      {"HTTPS://EXAMPLE.COM", "https://example.com/"},
+      {"https://Example.com:443/a", "https://example.com/a"},
+      {"https://example.com:0443/a", "https://example.com/a"},
+      {"https://example.com:8443/a", "https://example.com:8443/a"},
+      {"https://example.com:/a", "https://example.com/a"},
+      {"https://example.com?q=1", "https://example.com/?q=1"},
+      {"https://example.com#top", "https://example.com/#top"},
+      {"https://[2001:DB8::1]:8443/x", "https://[2001:db8::1]:8443/x"},
+      {"https://wa.me/254700000000?text=Habari%20yako", "https://wa.me/254700000000?text=Habari%20yako"},
+      {"https://wa.me/254?text=Habari yako", "https://wa.me/254?text=Habari%20yako"},
+      {"https://x.net/caf\xC3\xA9", "https://x.net/caf%C3%A9"},
+      {"https://x.net/100%", "https://x.net/100%25"},
+      {"https://x.net/a%2", "https://x.net/a%252"},
+      {"https://x.net/\"<>^`{|}", "https://x.net/%22%3C%3E%5E%60%7B%7C%7D"},
+      {"https://x.net/a#b#c", "https://x.net/a#b%23c"},
+      {"https://x.net/a?b?c#d?e", "https://x.net/a?b?c#d?e"},
+      // What follows a backslash is path, as a browser reads it: the host stays x.net.
+      {"https://x.net\\@evil.example/", "https://x.net/%5C@evil.example/"},
+      {longest, longest},
+      {longest + "a", std::nullopt},
+      {"https://user:secret@x.net/", std::nullopt},
+      {"https://x.net@evil.example/", std::nullopt},
+      {"https://@x.net/", std::nullopt},
+      {"https://x.net/a\tb", std::nullopt},
+      {"https://x.net/a\r\nb", std::nullopt},
+      {std::string("https://x.net/a\0b", 17), std::nullopt},
+      {"https://x.net/a\x7F", std::nullopt},
+      {"https://x.\nnet/", std::nullopt},
+      {"https://", std::nullopt},
+      {"https:///x.net", std::nullopt},
+      {"https://:443/", std::nullopt},
+      {"https://x.net:65536/", std::nullopt},
+      {"https://x.net:0/", std::nullopt},
+      {"https://x.net:+443/", std::nullopt},
+      {"https://x.net:44a/", std::nullopt},
+      {"https://ex%61mple.com/", std::nullopt},
+      {"https://b\xC3\xBC" "cher.example/", std::nullopt},
+      {"https://x net/", std::nullopt},
+      {"https://[::1/", std::nullopt},
+      {"https://[::g]/", std::nullopt},
+  };
+  for (const auto& entry : cases) {
+    EXPECT_EQ(address_for_system(entry.address), entry.for_system) << entry.address;
+  }
+}
+
 TEST(OpenerScope, OnlyAdmittedAddressesReachTheSystem) {
   std::vector<std::string> handed_over;
   const SystemOpener recording = [&handed_over](const std::string& address) {
@@ -93,8 +146,11 @@ TEST(OpenerScope, OnlyAdmittedAddressesReachTheSystem) {
   EXPECT_EQ(open_in_scope("file:///etc/passwd", recording), "refused");
   EXPECT_EQ(open_in_scope("tel:call us", recording), "refused");
   EXPECT_EQ(open_in_scope("mailto:a@x.net?subject=Hi", recording), std::nullopt);
+  EXPECT_EQ(open_in_scope("https://user@x.net/", recording), "refused");
+  EXPECT_EQ(open_in_scope("HTTPS://X.net/a b", recording), std::nullopt);
   EXPECT_EQ(handed_over,
-            (std::vector<std::string>{"tel:+254700000000", "mailto:a@x.net%3Fsubject%3DHi"}));
+            (std::vector<std::string>{"tel:+254700000000", "mailto:a@x.net%3Fsubject%3DHi",
+                                      "https://x.net/a%20b"}));
 
   const SystemOpener failing = [](const std::string&) {
     return std::optional<std::string>{"no handler"};

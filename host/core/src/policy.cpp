@@ -21,6 +21,13 @@ constexpr std::array fixed_directives{
     Directive{"font-src", "'self'"},
 };
 
+constexpr std::array closed_directives{
+    Directive{"object-src", "'none'"},
+    Directive{"base-uri", "'none'"},
+    Directive{"frame-src", "'none'"},
+    Directive{"form-action", "'none'"},
+};
+
 } // namespace
 
 std::string content_security_policy(std::optional<std::string_view> bridge_origin) {
@@ -33,6 +40,11 @@ std::string content_security_policy(std::optional<std::string_view> bridge_origi
     policy.append(" ").append(*bridge_origin);
   }
   policy.append(" ").append(config::speed_test_origin);
+  // The page embeds nothing, sets no base address and submits no form, so none of
+  // these may load or go anywhere, not even to the page's own origin.
+  for (const auto& directive : closed_directives) {
+    policy.append("; ").append(directive.name).append(" ").append(directive.sources);
+  }
   return policy;
 }
 

@@ -33,6 +33,23 @@ int status_of(std::string_view status_line) {
   return parsed.ec == std::errc{} ? status : 0;
 }
 
+bool is_redirect(int status) {
+  return status >= 300 && status < 400;
+}
+
+// A header's value without the whitespace around it and the line ending, as the client
+// reads it.
+std::string header_value(std::string_view line) {
+  std::string_view value = line.substr(line.find(':') + 1);
+  constexpr std::string_view around = " \t\r\n";
+  const std::size_t first = value.find_first_not_of(around);
+  if (first == std::string_view::npos) {
+    return {};
+  }
+  value = value.substr(first);
+  return std::string{value.substr(0, value.find_last_not_of(around) + 1)};
+}
+
 bool block_end(std::string_view line) {
   return line == "\r\n" || line == "\n";
 }
@@ -51,19 +68,33 @@ void AnswerProgress::header_line(std::string_view line) {
   }
   if (line.starts_with("HTTP/")) {
     block_status_ = status_of(line);
-    block_has_location_ = false;
+    block_location_.reset();
+    block_ended_ = false;
     return;
   }
+  // The client takes the first location of a block.
   if (starts_with_ignoring_case(line, "location:")) {
-    block_has_location_ = true;
+    if (!block_location_) {
+      block_location_ = header_value(line);
+    }
     return;
   }
   if (!block_end(line)) {
     return;
   }
+  block_ended_ = true;
   const bool interim = block_status_ < 200;
-  const bool followed_redirect = block_status_ >= 300 && block_status_ < 400 && block_has_location_;
+  const bool followed_redirect = is_redirect(block_status_) && block_location_.has_value();
   final_headers_arrived_ = !interim && !followed_redirect;
+}
+
+std::optional<std::string> AnswerProgress::followed_location() const {
+  // An empty location is one the client does not follow.
+  if (final_headers_arrived_ || !block_ended_ || !is_redirect(block_status_) ||
+      !block_location_ || block_location_->empty()) {
+    return std::nullopt;
+  }
+  return block_location_;
 }
 
 Error failure_error(CURLcode result, long os_error, bool final_headers_arrived) {

@@ -10,6 +10,8 @@
 
 #include <curl/curl.h>
 
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace kivaro::relay {
@@ -24,9 +26,14 @@ public:
   // redirect the client follows (3xx with a location) have all arrived.
   [[nodiscard]] bool final_headers_arrived() const { return final_headers_arrived_; }
 
+  // The location of a redirect the client follows, from the line that ends its block
+  // until the next block begins; nothing otherwise.
+  [[nodiscard]] std::optional<std::string> followed_location() const;
+
 private:
   int block_status_ = 0;
-  bool block_has_location_ = false;
+  std::optional<std::string> block_location_;
+  bool block_ended_ = false;
   bool final_headers_arrived_ = false;
 };
 

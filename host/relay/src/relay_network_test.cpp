@@ -241,6 +241,65 @@ TEST_F(RelayNetwork, RefusesARedirectToPlainHttp) {
   expect_still_usable(relay);
 }
 
+TEST_F(RelayNetwork, FollowsRedirectsOnlyWithinTheOrigin) {
+  struct Case {
+    const char* name;
+    int testing::Ports::*from;
+    std::string route; // followed by the tag
+    bool followed;
+  };
+  const Case cases[] = {
+      {"to its own origin, written whole", &testing::Ports::h2, "/api/redirect-to-self/", true},
+      {"to its own origin over HTTP/1.1", &testing::Ports::h1, "/api/redirect-to-self/", true},
+      {"to another port, HTTP/2 to HTTP/1.1", &testing::Ports::h2, "/api/redirect-to-port/h1/",
+       false},
+      {"to another port, HTTP/1.1 to HTTP/2", &testing::Ports::h1, "/api/redirect-to-port/h2/",
+       false},
+      {"to a server of another authority", &testing::Ports::h2, "/api/redirect-to-port/foreign/",
+       false},
+  };
+  for (const auto& [name, from, route, followed] : cases) {
+    SCOPED_TRACE(name);
+    Relay relay(loopback_settings(ports().*from));
+    Request request = get(route + tag());
+    request.headers = {{"Authorization", "Bearer secret"}};
+    const std::string target = "/api/echo/" + request.path.substr(request.path.rfind('/') + 1);
+    const Outcome outcome = call_and_wait(relay, request);
+    if (followed) {
+      EXPECT_EQ(answer_json(outcome)["path"], target);
+      EXPECT_EQ(seen(target), 1);
+    } else {
+      EXPECT_EQ(error_of(outcome), Error::network);
+      // Nothing reached the other origin: not the request, not its authorization.
+      EXPECT_EQ(seen(target), 0);
+    }
+    expect_still_usable(relay);
+  }
+}
+
+TEST_F(RelayNetwork, ReadsAnswersUpToEightMebibytes) {
+  constexpr std::size_t limit = std::size_t{8} * 1024 * 1024;
+  struct Case {
+    std::size_t size;
+    bool resolved;
+  };
+  const Case cases[] = {{limit - 1, true}, {limit, true}, {limit + 1, false}, {9 * 1024 * 1024, false}};
+  for (const auto& protocol : protocols) {
+    Relay relay(loopback_settings(ports().*protocol.port));
+    for (const auto& [size, resolved] : cases) {
+      SCOPED_TRACE(std::string(protocol.name) + " " + std::to_string(size));
+      const Outcome outcome = call_and_wait(relay, get("/api/large/" + std::to_string(size)));
+      if (resolved) {
+        ASSERT_TRUE(std::holds_alternative<Response>(outcome));
+        EXPECT_EQ(std::get<Response>(outcome).body.size(), size);
+      } else {
+        EXPECT_EQ(error_of(outcome), Error::network);
+      }
+      expect_still_usable(relay);
+    }
+  }
+}
+
 TEST_F(RelayNetwork, FailsWithNetworkForAForeignAuthority) {
   Relay relay(loopback_settings(ports().foreign));
   EXPECT_EQ(error_of(call_and_wait(relay, get("/api/echo"))), Error::network);

@@ -2,6 +2,7 @@
 
 #include "curl_header_lines.h"
 #include "library_notices.h"
+#include "redirect_scope.h"
 #include "utf8_repair.h"
 
 #include "kivaro/project.h"
@@ -18,6 +19,8 @@ namespace {
 // A literal, so its characters end in the terminator curl expects.
 constexpr const char* user_agent = project::relay_user_agent.data();
 constexpr long redirect_limit = 10;
+// A broken or hostile server could otherwise fill all memory with one answer.
+constexpr std::size_t answer_body_limit = std::size_t{8} * 1024 * 1024;
 
 template <typename Value> bool set(CURL* easy, CURLoption option, Value value) {
   return curl_easy_setopt(easy, option, value) == CURLE_OK;
@@ -203,6 +206,13 @@ std::size_t Transfer::receive_header(char* data, std::size_t size, std::size_t c
   const std::size_t length = size * count;
   auto& self = *static_cast<Transfer*>(transfer);
   self.progress_.header_line({data, length});
+  if (const auto location = self.progress_.followed_location()) {
+    // Returning less than the line's length makes the client end the call unfollowed,
+    // before it connects anywhere else.
+    if (!redirect_stays_on_origin(self.call_.address, *location)) {
+      return 0;
+    }
+  }
   if (length > 0 && (data[0] == '\r' || data[0] == '\n') &&
       !self.progress_.final_headers_arrived()) {
     // A redirect the library follows: until the next request goes out, a GOAWAY it reads
@@ -215,7 +225,13 @@ std::size_t Transfer::receive_header(char* data, std::size_t size, std::size_t c
 std::size_t Transfer::receive_body(char* data, std::size_t size, std::size_t count,
                                    void* transfer) {
   const std::size_t length = size * count;
-  static_cast<Transfer*>(transfer)->received_.append(data, length);
+  std::string& received = static_cast<Transfer*>(transfer)->received_;
+  // Returning less than was handed over ends the call; a multiplexed connection stays
+  // open for the other calls.
+  if (length > answer_body_limit - received.size()) {
+    return 0;
+  }
+  received.append(data, length);
   return length;
 }
 

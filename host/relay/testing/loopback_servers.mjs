@@ -5,6 +5,7 @@
 //   plain   unencrypted HTTP, the target of a redirect the relay must refuse
 //   silent  accepts TCP connections and never says a word
 //   proxy   an HTTP proxy that only tunnels (CONNECT)
+// A redirect between h2 and h1 leaves the origin (the port differs) on the same host.
 // Routes that end streams and connections early tell what they processed under
 // /api/processed, so that tests can check that nothing was acted on twice.
 // Usage: node loopback_servers.mjs <authority folder>
@@ -205,6 +206,36 @@ async function handle(request, response) {
     case 'redirect-to-plain':
       response.writeHead(302, { location: `http://127.0.0.1:${ports.plain}/api/echo/${parts[1]}` });
       return response.end();
+    case 'redirect-to-port':
+      // Another server of this process, on the same loopback address, with the same path.
+      response.writeHead(302, { location: `https://127.0.0.1:${ports[parts[1]]}/api/echo/${parts[2]}` });
+      return response.end();
+    case 'redirect-to-self': {
+      const port = request.socket.localPort;
+      response.writeHead(302, { location: `https://127.0.0.1:${port}/api/echo/${parts[1]}` });
+      return response.end();
+    }
+    case 'large': {
+      // `parts[1]` bytes of "x", sent in pieces as a large answer arrives.
+      const total = Number(parts[1]);
+      response.writeHead(200, { 'content-type': 'text/plain', 'content-length': total });
+      const piece = Buffer.alloc(64 * 1024, 'x');
+      let left = total;
+      // The relay may stop reading and end the stream or the connection half-way.
+      if (request.stream) request.stream.on('error', () => {});
+      const more = () => {
+        while (left > 0) {
+          const size = Math.min(left, piece.length);
+          left -= size;
+          if (!response.write(size === piece.length ? piece : piece.subarray(0, size))) {
+            response.once('drain', more);
+            return;
+          }
+        }
+        response.end();
+      };
+      return more();
+    }
     case 'redirect-to-never':
       response.writeHead(307, { location: '/api/never' });
       return response.end();

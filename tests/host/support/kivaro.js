@@ -92,6 +92,10 @@ export async function makeHome({ resolvConf, env = {}, binary = kivaroTestBinary
       }
       return undefined;
     },
+    // The program's process id once it has started.
+    async processId() {
+      return Number(await readFile(processId, 'utf8'));
+    },
     async running() {
       try {
         return process.kill(Number(await readFile(processId, 'utf8')), 0);

@@ -16,7 +16,12 @@ bool opener_admits(std::string_view address);
 
 // The form in which an admitted address reaches the system, or nothing when there is
 // nothing a handler could take from it:
-// - https: unchanged;
+// - https: rebuilt from its parsed parts: scheme and host in lower case, no user name or
+//   password (such an address is refused), the scheme's own port left out, path, query
+//   and fragment with spaces, non-ASCII bytes and the characters handlers read
+//   differently percent-encoded; refused with a control character anywhere, a host that
+//   is not plain letters, digits, hyphens and dots (or an IPv6 literal), or a length
+//   above 2,048 bytes;
 // - mailto: one recipient and nothing else: everything after the scheme is percent-encoded
 //   as one addr-spec, so a provider's address holding "?", "&" or "," cannot add
 //   header fields (a subject, a body, an attachment) or further recipients;
