@@ -1,8 +1,9 @@
 // The bridge between the page and the host on WebView2. The web view cannot answer
-// a message, so the page numbers each one and the host posts the answer back under
-// the same number.
+// a message, so the page numbers each one and names its document, and the host posts
+// the answer back under both (bridge_messages.h).
 #pragma once
 
+#include "bridge_messages.h"
 #include "ui_thread.h"
 
 #include "kivaro/bridge_dispatch.h"
@@ -10,14 +11,15 @@
 
 #include <WebView2.h>
 
+#include <functional>
 #include <memory>
 
 namespace kivaro::win32 {
 
 class Bridge {
 public:
-  // The commands and the view must outlive every call; answers reach the view through
-  // the window's thread and are dropped once the window is gone.
+  // The commands must outlive every call; answers reach the view through the window's
+  // thread and are dropped once the view is closed.
   Bridge(const Commands& commands, std::shared_ptr<UiThreadQueue> ui_thread);
   Bridge(const Bridge&) = delete;
   Bridge& operator=(const Bridge&) = delete;
@@ -26,16 +28,17 @@ public:
   // calls `installed` with the outcome.
   HRESULT install(ICoreWebView2* view, std::function<void(HRESULT)> installed);
 
-  // Answers the page's messages from now on.
+  // Answers the page's messages from now on; the view must stay until close().
   HRESULT serve(ICoreWebView2* view);
 
-private:
-  void receive(ICoreWebView2WebMessageReceivedEventArgs* arguments);
-  Reply reply_to(std::uint64_t id);
+  // A top-level navigation went ahead: the document that made the calls so far is going.
+  void document_replaced();
 
-  BridgeHost host_;
-  std::shared_ptr<UiThreadQueue> ui_thread_;
-  ICoreWebView2* view_ = nullptr;
+  // The view is closed: no more answers.
+  void close();
+
+private:
+  BridgeMessages messages_;
 };
 
 } // namespace kivaro::win32

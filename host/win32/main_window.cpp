@@ -1,5 +1,6 @@
 #include "main_window.h"
 
+#include "title_bar_theme.h"
 #include "wide_text.h"
 
 #include <utility>
@@ -11,7 +12,8 @@ namespace {
 constexpr const wchar_t* window_class_name = L"KivaroMainWindow";
 // The executable's icon group, the one the shell also shows for the file.
 constexpr WORD icon_resource = 32512;
-constexpr DWORD window_style = WS_OVERLAPPEDWINDOW;
+// The web view's window is a child: the frame never paints over it.
+constexpr DWORD window_style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
 constexpr DWORD window_extended_style = 0;
 
 HICON load_icon(HINSTANCE instance, int width_metric, int height_metric) {
@@ -63,6 +65,7 @@ MainWindow::create(HINSTANCE instance, const config::WindowSettings& settings,
     return "the window cannot be created: " + describe_error(static_cast<long>(GetLastError()));
   }
   window->ui_thread_ = UiThreadQueue::for_window(handle);
+  follow_apps_theme(handle);
   window->place_centred();
   return window;
 }
@@ -131,6 +134,16 @@ LRESULT MainWindow::handle_message(UINT message, WPARAM w, LPARAM l) {
       events_.resized(client_area());
     }
     return 0;
+  case WM_MOVE:
+    if (events_.moved) {
+      events_.moved();
+    }
+    return 0;
+  case WM_SETTINGCHANGE:
+    if (is_colour_setting_change(l)) {
+      follow_apps_theme(window_);
+    }
+    return DefWindowProcW(window_, message, w, l);
   case WM_SETFOCUS:
     if (events_.focused) {
       events_.focused();

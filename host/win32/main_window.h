@@ -1,5 +1,6 @@
 // The app's one window: a standard frame sized in logical pixels for the monitor's
-// scale, centred on the work area, never smaller than the configured minimum.
+// scale, centred on the work area, never smaller than the configured minimum, its title
+// bar light or dark as the system's apps are.
 #pragma once
 
 #include "ui_thread.h"
@@ -18,6 +19,7 @@ namespace kivaro::win32 {
 
 struct WindowEvents {
   std::function<void(const RECT& client_area)> resized;
+  std::function<void()> moved; // on the screen; the web view's pop-ups open from its place
   std::function<void()> focused;
   std::function<void()> destroyed; // the window is going; the event loop ends after it
 };

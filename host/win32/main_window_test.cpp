@@ -62,6 +62,15 @@ TEST(MainWindow, OpensAtTheInnerSizeForTheMonitorsScaleCentredOnTheWorkArea) {
   EXPECT_STREQ(title, L"Kivaro");
 }
 
+// Its child, the web view's window, is never painted over by the frame.
+TEST(MainWindow, ClipsItsChildren) {
+  const auto window = open_window();
+  ASSERT_TRUE(window);
+  const auto style = static_cast<DWORD>(GetWindowLongPtrW(window->handle(), GWL_STYLE));
+  EXPECT_EQ(style & WS_CLIPCHILDREN, static_cast<DWORD>(WS_CLIPCHILDREN));
+  EXPECT_EQ(style & WS_OVERLAPPEDWINDOW, static_cast<DWORD>(WS_OVERLAPPEDWINDOW));
+}
+
 TEST(MainWindow, CannotBeMadeSmallerThanTheMinimumInnerSize) {
   const auto window = open_window();
   ASSERT_TRUE(window);
@@ -71,17 +80,24 @@ TEST(MainWindow, CannotBeMadeSmallerThanTheMinimumInnerSize) {
   EXPECT_EQ(client.bottom - client.top, scaled(600, window->handle()));
 }
 
-TEST(MainWindow, ReportsItsSizeAndItsEnd) {
+TEST(MainWindow, ReportsItsSizeItsPlaceAndItsEnd) {
   int resized = 0;
+  int moved = 0;
   bool destroyed = false;
   const auto window = open_window({
       .resized = [&](const RECT&) { ++resized; },
+      .moved = [&] { ++moved; },
       .focused = {},
       .destroyed = [&] { destroyed = true; },
   });
   ASSERT_TRUE(window);
   SetWindowPos(window->handle(), nullptr, 0, 0, 800, 900, SWP_NOZORDER | SWP_NOMOVE);
   EXPECT_GT(resized, 0);
+  const int moves_before = moved;
+  const int sizes_before = resized;
+  SetWindowPos(window->handle(), nullptr, 40, 30, 0, 0, SWP_NOZORDER | SWP_NOSIZE);
+  EXPECT_GT(moved, moves_before) << "a move alone is reported";
+  EXPECT_EQ(resized, sizes_before);
   DestroyWindow(window->handle());
   EXPECT_TRUE(destroyed);
   MSG quit{};

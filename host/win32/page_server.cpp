@@ -1,15 +1,14 @@
 #include "page_server.h"
 
 #include "event_handler.h"
+#include "page_answer.h"
 #include "page_origin.h"
+#include "web_view_text.h"
 #include "wide_text.h"
-
-#include "kivaro/assets.h"
-#include "kivaro/page_origin.h"
 
 #include <shlwapi.h>
 
-#include <memory>
+#include <optional>
 #include <string>
 
 namespace kivaro::win32 {
@@ -18,57 +17,74 @@ namespace {
 
 using Microsoft::WRL::ComPtr;
 
-std::string request_address(ICoreWebView2WebResourceRequestedEventArgs* arguments) {
+std::optional<std::string> request_address(ICoreWebView2WebResourceRequestedEventArgs* arguments) {
   ComPtr<ICoreWebView2WebResourceRequest> request;
+  const HRESULT request_read = arguments->get_Request(&request);
+  if (FAILED(request_read) || !request) {
+    return std::nullopt;
+  }
   wchar_t* address = nullptr;
-  if (FAILED(arguments->get_Request(&request)) || FAILED(request->get_Uri(&address))) {
-    return {};
+  const HRESULT address_read = request->get_Uri(&address);
+  const WebViewText owned{address};
+  if (FAILED(address_read) || !owned) {
+    return std::nullopt;
   }
-  const std::unique_ptr<wchar_t, decltype(&CoTaskMemFree)> owned{address, &CoTaskMemFree};
-  return utf8(address);
+  return utf8_text(owned);
 }
 
-std::wstring header_lines(const AssetAnswer& answer) {
-  std::string lines = "Content-Type: " + answer.content_type;
-  if (answer.policy) {
-    lines += "\r\nContent-Security-Policy: " + *answer.policy;
-  }
-  return wide(lines);
-}
-
-HRESULT answer(ICoreWebView2WebResourceRequestedEventArgs* arguments,
-               ICoreWebView2Environment* environment, const ApplicationContext& context) {
-  const auto path = page_path(request_address(arguments), page_origin);
-  if (!path) {
-    return S_OK; // not the page origin: the filter let it through, the network has it
-  }
-  ComPtr<ICoreWebView2WebResourceResponse> response;
-  const auto asset = answer_asset(context.assets, *path, context.policy);
-  if (!asset) {
-    // Only a damaged table gets here: the start page always answers.
-    const HRESULT result = environment->CreateWebResourceResponse(
-        nullptr, 500, L"Internal Server Error", L"", &response);
-    return FAILED(result) ? result : arguments->put_Response(response.Get());
-  }
+HRESULT respond(ICoreWebView2WebResourceRequestedEventArgs* arguments,
+                ICoreWebView2Environment* environment, const PageAnswer& answer) {
   ComPtr<IStream> body;
-  body.Attach(SHCreateMemStream(reinterpret_cast<const BYTE*>(asset->body.data()),
-                                static_cast<UINT>(asset->body.size())));
+  body.Attach(SHCreateMemStream(reinterpret_cast<const BYTE*>(answer.body.data()),
+                                static_cast<UINT>(answer.body.size())));
   if (!body) {
     return E_OUTOFMEMORY;
   }
-  const HRESULT result = environment->CreateWebResourceResponse(body.Get(), 200, L"OK",
-                                                                header_lines(*asset).c_str(),
-                                                                &response);
-  return FAILED(result) ? result : arguments->put_Response(response.Get());
+  ComPtr<ICoreWebView2WebResourceResponse> response;
+  const HRESULT created = environment->CreateWebResourceResponse(
+      body.Get(), answer.status, answer.reason.c_str(), answer.headers.c_str(), &response);
+  if (FAILED(created)) {
+    return created;
+  }
+  return arguments->put_Response(response.Get());
+}
+
+// Left without a response, a request would go on to the network: a failure on the way
+// to the asset's answer is answered with a failure status instead.
+HRESULT answer(ICoreWebView2WebResourceRequestedEventArgs* arguments,
+               ICoreWebView2Environment* environment, const ApplicationContext& context) {
+  const auto address = request_address(arguments);
+  const HRESULT answered =
+      respond(arguments, environment, address ? page_answer(*address, context) : failure_answer());
+  if (SUCCEEDED(answered)) {
+    return answered;
+  }
+  return respond(arguments, environment, failure_answer());
+}
+
+// Requests from the page's workers too, not only from its documents. A runtime older
+// than the filter with request sources has only the documents' filter.
+HRESULT add_page_origin_filter(ICoreWebView2* view) {
+  const std::wstring filter = wide(std::string{page_origin} + "*");
+  ComPtr<ICoreWebView2_22> with_sources;
+  const HRESULT found = view->QueryInterface(IID_ICoreWebView2_22,
+                                             reinterpret_cast<void**>(with_sources.GetAddressOf()));
+  if (SUCCEEDED(found) && with_sources) {
+    const HRESULT added = with_sources->AddWebResourceRequestedFilterWithRequestSourceKinds(
+        filter.c_str(), COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL,
+        COREWEBVIEW2_WEB_RESOURCE_REQUEST_SOURCE_KINDS_ALL);
+    if (added != E_NOTIMPL) {
+      return added;
+    }
+  }
+  return view->AddWebResourceRequestedFilter(filter.c_str(), COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL);
 }
 
 } // namespace
 
 HRESULT serve_page(ICoreWebView2* view, ICoreWebView2Environment* environment,
                    const ApplicationContext& context) {
-  const std::wstring filter = wide(std::string{page_origin} + "*");
-  HRESULT result =
-      view->AddWebResourceRequestedFilter(filter.c_str(), COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL);
+  HRESULT result = add_page_origin_filter(view);
   if (FAILED(result)) {
     return result;
   }

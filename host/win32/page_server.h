@@ -7,7 +7,8 @@
 
 namespace kivaro::win32 {
 
-// The context must outlive the web view.
+// The context must outlive the web view. Every request the web view sends for the page
+// origin is answered here, with an error status when there is no file to give.
 HRESULT serve_page(ICoreWebView2* view, ICoreWebView2Environment* environment,
                    const ApplicationContext& context);
 

@@ -69,6 +69,7 @@ int run_shell(HINSTANCE instance) {
       instance, context.window,
       WindowEvents{
           .resized = [&web_view](const RECT& area) { if (web_view) { web_view->resize(area); } },
+          .moved = [&web_view] { if (web_view) { web_view->parent_moved(); } },
           .focused = [&web_view] { if (web_view) { web_view->focus(); } },
           .destroyed = [&web_view] { if (web_view) { web_view->close(); } },
       });
@@ -77,7 +78,8 @@ int run_shell(HINSTANCE instance) {
   }
   const auto& window = std::get<std::unique_ptr<MainWindow>>(created);
   Bridge bridge{commands, window->ui_thread()};
-  web_view = std::make_unique<WebView>(window->handle(), context, bridge, &setup_failed);
+  web_view = std::make_unique<WebView>(window->handle(), window->ui_thread(), context, bridge,
+                                       &setup_failed);
   web_view->start();
   window->show();
   const int status = run_event_loop();

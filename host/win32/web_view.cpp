@@ -1,12 +1,17 @@
 #include "web_view.h"
 
+#include "back_keys.h"
 #include "data_folder.h"
 #include "event_handler.h"
 #include "navigation_guard.h"
+#include "opener.h"
 #include "page_origin.h"
 #include "page_server.h"
+#include "process_failure.h"
+#include "refusals.h"
 #include "wide_text.h"
 
+#include "kivaro/fatal.h"
 #include "kivaro/page_origin.h"
 
 #include <utility>
@@ -15,9 +20,11 @@ namespace kivaro::win32 {
 
 using Microsoft::WRL::ComPtr;
 
-WebView::WebView(HWND window, const ApplicationContext& context, Bridge& bridge,
+WebView::WebView(HWND window, std::shared_ptr<UiThreadQueue> ui_thread,
+                 const ApplicationContext& context, Bridge& bridge,
                  std::function<void(const std::string&)> failed)
-    : window_(window), context_(context), bridge_(bridge), failed_(std::move(failed)) {}
+    : window_(window), ui_thread_(std::move(ui_thread)), context_(context), bridge_(bridge),
+      failed_(std::move(failed)) {}
 
 void WebView::fail(const std::string& step, HRESULT result) {
   failed_(step + ": " + describe_error(result));
@@ -41,7 +48,11 @@ void WebView::start() {
   }
 }
 
+// A window closed meanwhile wants no web view, and its end is no failure.
 HRESULT WebView::on_environment(HRESULT result, ICoreWebView2Environment* environment) {
+  if (closed_) {
+    return S_OK;
+  }
   if (FAILED(result) || environment == nullptr) {
     fail("the web view environment cannot be created", FAILED(result) ? result : E_FAIL);
     return S_OK;
@@ -59,13 +70,24 @@ HRESULT WebView::on_environment(HRESULT result, ICoreWebView2Environment* enviro
   return S_OK;
 }
 
+// The window may have closed while the controller was being made: its creation then
+// fails, or a controller arrives that only needs closing.
 HRESULT WebView::on_controller(HRESULT result, ICoreWebView2Controller* controller) {
+  if (closed_) {
+    if (SUCCEEDED(result) && controller != nullptr) {
+      static_cast<void>(controller->Close());
+    }
+    return S_OK;
+  }
   if (FAILED(result) || controller == nullptr) {
     fail("the web view cannot be created", FAILED(result) ? result : E_FAIL);
     return S_OK;
   }
   controller_ = controller;
   result = controller_->get_CoreWebView2(&view_);
+  if (SUCCEEDED(result) && !view_) {
+    result = E_POINTER;
+  }
   if (SUCCEEDED(result)) {
     result = set_up();
   }
@@ -99,7 +121,21 @@ HRESULT WebView::set_up() {
     result = serve_page(view_.Get(), environment_.Get(), context_);
   }
   if (SUCCEEDED(result)) {
-    result = keep_to_page_origin(view_.Get());
+    result = keep_to_page_origin(
+        view_.Get(),
+        NavigationHooks{
+            .open_later =
+                [queue = ui_thread_](const std::string& address) {
+                  queue->post([address] { static_cast<void>(open_address(address)); });
+                },
+            .document_replaced = [&bridge = bridge_] { bridge.document_replaced(); },
+        });
+  }
+  if (SUCCEEDED(result)) {
+    result = refuse_permissions_and_downloads(view_.Get());
+  }
+  if (SUCCEEDED(result)) {
+    result = watch_processes();
   }
   if (SUCCEEDED(result)) {
     result = bridge_.serve(view_.Get());
@@ -112,35 +148,101 @@ HRESULT WebView::set_up() {
     GetClientRect(window_, &area);
     return area;
   }());
-  // The start page loads only once the bridge object is sure to be in it.
-  return bridge_.install(view_.Get(), [this](HRESULT installed) {
-    if (FAILED(installed)) {
-      fail("the bridge cannot be installed", installed);
+  // The window had the keyboard before its web view existed: the page takes it now,
+  // or its first field would take no keys until clicked.
+  if (GetActiveWindow() == window_) {
+    focus();
+  }
+  // The start page loads only once the back keys and the bridge object are sure to be
+  // in it.
+  return install_back_keys(view_.Get(), [this](HRESULT keys_installed) {
+    if (closed_) {
       return;
     }
-    const std::wstring address = wide(start_address(page_origin));
-    const HRESULT navigated = view_->Navigate(address.c_str());
-    if (FAILED(navigated)) {
-      fail("the start page cannot be loaded", navigated);
+    if (FAILED(keys_installed)) {
+      fail("the back keys cannot be installed", keys_installed);
+      return;
+    }
+    const HRESULT bridge_installing = bridge_.install(view_.Get(), [this](HRESULT installed) {
+      if (closed_) {
+        return;
+      }
+      if (FAILED(installed)) {
+        fail("the bridge cannot be installed", installed);
+        return;
+      }
+      load_start_page();
+    });
+    if (FAILED(bridge_installing)) {
+      fail("the bridge cannot be installed", bridge_installing);
     }
   });
 }
 
+void WebView::load_start_page() {
+  const std::wstring address = wide(start_address(page_origin));
+  const HRESULT navigated = view_->Navigate(address.c_str());
+  if (FAILED(navigated)) {
+    fail("the start page cannot be loaded", navigated);
+  }
+}
+
+// A page process that ended or hangs would leave a white window; without its browser
+// process the web view is gone for good.
+HRESULT WebView::watch_processes() {
+  auto failed = event_handler<ICoreWebView2ProcessFailedEventHandler>(
+      IID_ICoreWebView2ProcessFailedEventHandler,
+      [this](ICoreWebView2*, ICoreWebView2ProcessFailedEventArgs* arguments) {
+        if (closed_) {
+          return S_OK;
+        }
+        COREWEBVIEW2_PROCESS_FAILED_KIND kind{};
+        const HRESULT read = arguments->get_ProcessFailedKind(&kind);
+        if (FAILED(read)) {
+          return read;
+        }
+        switch (respond_to_process_failure(kind)) {
+        case ProcessFailureResponse::stop:
+          fatal_stop("error while running Kivaro: " + std::string{browser_process_ended});
+        case ProcessFailureResponse::load_start_page:
+          load_start_page();
+          return S_OK;
+        case ProcessFailureResponse::none:
+          return S_OK;
+        }
+        return S_OK;
+      });
+  EventRegistrationToken token{};
+  return view_->add_ProcessFailed(failed.Get(), &token);
+}
+
 void WebView::resize(const RECT& client_area) {
-  if (controller_) {
-    controller_->put_Bounds(client_area);
+  if (controller_ && !closed_) {
+    static_cast<void>(controller_->put_Bounds(client_area)); // a closing view keeps its size
+  }
+}
+
+// The web view places its pop-ups (select lists, date pickers) from the window's place.
+void WebView::parent_moved() {
+  if (controller_ && !closed_) {
+    static_cast<void>(controller_->NotifyParentWindowPositionChanged());
   }
 }
 
 void WebView::focus() {
-  if (controller_) {
-    controller_->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC);
+  if (controller_ && !closed_) {
+    static_cast<void>(controller_->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC));
   }
 }
 
 void WebView::close() {
+  if (closed_) {
+    return;
+  }
+  closed_ = true;
+  bridge_.close();
   if (controller_) {
-    controller_->Close();
+    static_cast<void>(controller_->Close()); // the window goes whatever the outcome
   }
   view_.Reset();
   controller_.Reset();

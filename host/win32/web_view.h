@@ -1,9 +1,10 @@
 // The window's web view: created in the user's data folder, set up, serving the page
 // and the bridge, then sent to the start page. Its creation finishes asynchronously
-// on the window's thread.
+// on the window's thread; the window may close at any moment of it.
 #pragma once
 
 #include "bridge.h"
+#include "ui_thread.h"
 
 #include "kivaro/application_context.h"
 
@@ -13,7 +14,7 @@
 #include <wrl/client.h>
 
 #include <functional>
-#include <optional>
+#include <memory>
 #include <string>
 
 namespace kivaro::win32 {
@@ -22,27 +23,33 @@ class WebView {
 public:
   // Everything given must outlive the web view. `failed` is told why the web view
   // could not be created or set up.
-  WebView(HWND window, const ApplicationContext& context, Bridge& bridge,
-          std::function<void(const std::string&)> failed);
+  WebView(HWND window, std::shared_ptr<UiThreadQueue> ui_thread, const ApplicationContext& context,
+          Bridge& bridge, std::function<void(const std::string&)> failed);
   WebView(const WebView&) = delete;
   WebView& operator=(const WebView&) = delete;
 
   void start();
   void resize(const RECT& client_area);
+  void parent_moved();
   void focus();
-  // Ends the web view's browser processes; the window is going.
+  // The window is going: ends the web view's browser processes, and nothing of the
+  // creation still under way, nor any of the view's events, touches it afterwards.
   void close();
 
 private:
   HRESULT on_environment(HRESULT result, ICoreWebView2Environment* environment);
   HRESULT on_controller(HRESULT result, ICoreWebView2Controller* controller);
   HRESULT set_up();
+  HRESULT watch_processes();
+  void load_start_page();
   void fail(const std::string& step, HRESULT result);
 
   HWND window_;
+  std::shared_ptr<UiThreadQueue> ui_thread_;
   const ApplicationContext& context_;
   Bridge& bridge_;
   std::function<void(const std::string&)> failed_;
+  bool closed_ = false;
   Microsoft::WRL::ComPtr<ICoreWebView2Environment> environment_;
   Microsoft::WRL::ComPtr<ICoreWebView2Controller> controller_;
   Microsoft::WRL::ComPtr<ICoreWebView2> view_;

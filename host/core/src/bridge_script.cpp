@@ -17,16 +17,21 @@ constexpr std::string_view reply_channel_template = R"js((() => {
   return (message) => post(stringify(message)).then((text) => parse(text));
 })())js";
 
-// Answers are {id, result} or {id, error}; an answer to no pending call is ignored.
+// Answers are {id, document, result} or {id, document, error}; an answer to no pending
+// call is ignored, and so is one for another document: the numbers start at 1 in every
+// document, so after a reload the old document's answers would otherwise settle the new
+// document's calls. The document names itself with 128 random bits.
 // The web view and its functions are taken once, before any page script could replace them.
 constexpr std::string_view numbered_transport = R"js((() => {
   const view = globalThis.chrome.webview;
   const postMessage = view.postMessage.bind(view);
+  const randomWords = globalThis.crypto.getRandomValues(new Uint32Array(4));
+  const documentId = Array.from(randomWords, (word) => word.toString(16).padStart(8, '0')).join('');
   const pending = new Map();
   let lastId = 0;
   view.addEventListener('message', (event) => {
     const answer = event.data;
-    if (answer === null || typeof answer !== 'object') return;
+    if (answer === null || typeof answer !== 'object' || answer.document !== documentId) return;
     const settle = pending.get(answer.id);
     if (!settle) return;
     pending.delete(answer.id);
@@ -37,7 +42,7 @@ constexpr std::string_view numbered_transport = R"js((() => {
     new Promise((resolve, reject) => {
       lastId += 1;
       pending.set(lastId, { resolve, reject });
-      postMessage({ ...message, id: lastId });
+      postMessage({ ...message, id: lastId, document: documentId });
     });
 })())js";
 

@@ -23,6 +23,23 @@ std::optional<std::uint64_t> message_id(const nlohmann::json& object) {
   return id;
 }
 
+std::optional<std::string> message_document(const nlohmann::json& object) {
+  const auto found = object.find("document");
+  if (found == object.end() || !found->is_string() || found->get_ref<const std::string&>().empty()) {
+    return std::nullopt;
+  }
+  return found->get<std::string>();
+}
+
+// A text that is not valid UTF-8 still makes valid JSON, with U+FFFD in place.
+std::string json_text(std::string_view text) {
+  return nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+std::string answer_head(const CallAddress& call) {
+  return R"({"id":)" + std::to_string(call.id) + R"(,"document":)" + json_text(call.document);
+}
+
 } // namespace
 
 std::optional<NumberedMessage> numbered_message_from_json(std::string_view json) {
@@ -30,21 +47,21 @@ std::optional<NumberedMessage> numbered_message_from_json(std::string_view json)
   if (!parsed.is_object()) {
     return std::nullopt;
   }
-  const auto id = message_id(parsed);
-  if (!id) {
+  auto id = message_id(parsed);
+  auto document = message_document(parsed);
+  if (!id || !document) {
     return std::nullopt;
   }
-  return NumberedMessage{.id = *id, .message = page_message_fields(parsed)};
+  return NumberedMessage{.call = {.id = *id, .document = std::move(*document)},
+                         .message = page_message_fields(parsed)};
 }
 
-std::string numbered_result_json(std::uint64_t id, std::string_view result_json) {
-  return R"({"id":)" + std::to_string(id) + R"(,"result":)" + std::string{result_json} + "}";
+std::string numbered_result_json(const CallAddress& call, std::string_view result_json) {
+  return answer_head(call) + R"(,"result":)" + std::string{result_json} + "}";
 }
 
-std::string numbered_error_json(std::uint64_t id, std::string_view message) {
-  const nlohmann::json answer{{"id", id}, {"error", message}};
-  // A message that is not valid UTF-8 still makes valid JSON, with U+FFFD in place.
-  return answer.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+std::string numbered_error_json(const CallAddress& call, std::string_view message) {
+  return answer_head(call) + R"(,"error":)" + json_text(message) + "}";
 }
 
 } // namespace kivaro

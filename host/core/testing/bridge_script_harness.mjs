@@ -7,20 +7,27 @@ import { readFileSync } from 'node:fs';
 import vm from 'node:vm';
 
 const [transport, scriptFile] = process.argv.slice(2);
-const posted = [];
-const listeners = [];
-const context = vm.createContext({
-  addEventListener: () => {},
-  URL,
-  Map,
-  Promise,
-  Error,
-  JSON,
-  String,
-  Object,
-  Set,
-});
-context.globalThis = context;
+const script = readFileSync(scriptFile, 'utf8');
+
+// One document: a script context of its own with its own messaging stand-in.
+const newDocument = () => {
+  const context = vm.createContext({
+    addEventListener: () => {},
+    URL,
+    Map,
+    Promise,
+    Error,
+    JSON,
+    String,
+    Object,
+    Set,
+    crypto,
+  });
+  context.globalThis = context;
+  return { context, posted: [], listeners: [] };
+};
+const first = newDocument();
+const { context, posted, listeners } = first;
 
 // Answers to the messages posted, by the host's rules for the test: `api` resolves with
 // its arguments echoed, any other command rejects, "open" resolves with nothing.
@@ -46,35 +53,42 @@ if (transport === 'reply-channel') {
       },
     },
   };
-} else if (transport === 'numbered') {
-  context.chrome = {
-    webview: {
-      postMessage(message) {
-        posted.push(structuredClone(message));
-      },
-      addEventListener(type, listener) {
-        assert.equal(type, 'message');
-        listeners.push(listener);
-      },
-    },
-  };
-} else {
+} else if (transport !== 'numbered') {
   throw new Error(`unknown transport ${transport}`);
 }
 
-vm.runInContext(readFileSync(scriptFile, 'utf8'), context);
+// The web view's messaging as WebView2 gives it to every document of the view.
+const giveNumberedMessaging = (document) => {
+  document.context.chrome = {
+    webview: {
+      postMessage(message) {
+        document.posted.push(structuredClone(message));
+      },
+      addEventListener(type, listener) {
+        assert.equal(type, 'message');
+        document.listeners.push(listener);
+      },
+    },
+  };
+};
+if (transport === 'numbered') giveNumberedMessaging(first);
+
+vm.runInContext(script, context);
 
 // The host posts its answers later, in any order; an answer to no pending call is dropped.
-const deliver = (data) => listeners.forEach((listener) => listener({ data }));
+const deliverTo = (document, data) => document.listeners.forEach((listener) => listener({ data }));
+const deliver = (data) => deliverTo(first, data);
 const answerPending = (order) => {
   if (transport !== 'numbered') return;
-  deliver({ id: 999, result: 'nobody asked' });
+  deliver({ id: 999, document: posted[0].document, result: 'nobody asked' });
   deliver('not an answer');
   deliver(null);
   for (const index of order) {
     const message = posted[index];
-    deliver({ id: message.id, ...answer(message) });
-    deliver({ id: message.id, error: 'answered twice' });
+    deliver({ id: message.id, document: `${message.document}0`, result: 'another document' });
+    deliver({ id: message.id, result: 'no document' });
+    deliver({ id: message.id, document: message.document, ...answer(message) });
+    deliver({ id: message.id, document: message.document, error: 'answered twice' });
   }
 };
 
@@ -107,7 +121,7 @@ assert.deepEqual(JSON.parse(JSON.stringify(outcomes)), [
   { value: { echoed: null } },
   {},
 ]);
-const withoutIds = posted.map(({ id, ...rest }) => rest);
+const withoutIds = posted.map(({ id, document, ...rest }) => rest);
 assert.deepEqual(JSON.parse(JSON.stringify(withoutIds)), [
   { kind: 'call', command: 'api', arguments: '{"method":"GET","path":"/api/portal/me"}' },
   { kind: 'call', command: 'Api', arguments: '{}' },
@@ -118,5 +132,26 @@ if (transport === 'numbered') {
   const ids = posted.map((message) => message.id);
   assert.ok(ids.every((id) => Number.isSafeInteger(id) && id > 0));
   assert.equal(new Set(ids).size, ids.length);
+  const documents = new Set(posted.map((message) => message.document));
+  assert.equal(documents.size, 1, 'one document names itself one way');
+  assert.match([...documents][0], /^[0-9a-f]{32}$/);
+
+  // A reload: the next document numbers its calls from 1 again. The answer to the first
+  // document's call 1 reaches it too, and must leave its own call 1 pending.
+  const reloaded = newDocument();
+  giveNumberedMessaging(reloaded);
+  vm.runInContext(script, reloaded.context);
+  let settledWith;
+  const pending = reloaded.context.kivaroHost.commands.call('api', { method: 'GET', path: '/api/portal/me' });
+  pending.then((value) => (settledWith = { value }), (error) => (settledWith = { error: error.message }));
+  const [reloadedCall] = reloaded.posted;
+  assert.equal(reloadedCall.id, posted[0].id);
+  assert.notEqual(reloadedCall.document, posted[0].document);
+  deliverTo(reloaded, { id: posted[0].id, document: posted[0].document, result: 'for the old document' });
+  deliverTo(reloaded, { id: posted[0].id, document: posted[0].document, error: 'for the old document' });
+  await new Promise((resolve) => setImmediate(resolve));
+  assert.equal(settledWith, undefined, "the old document's answers settle nothing");
+  deliverTo(reloaded, { id: reloadedCall.id, document: reloadedCall.document, result: 'its own' });
+  assert.equal(await pending, 'its own');
 }
 console.log(`${transport}: every check holds`);

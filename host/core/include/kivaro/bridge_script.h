@@ -15,8 +15,9 @@ namespace kivaro {
 std::string reply_channel_transport(std::string_view handler_name);
 
 // For a web view without answers to messages (WebView2's postMessage): each message
-// carries a request id, and the host posts the answer back under the same id, as
-// numbered_messages.h writes it.
+// carries a request id and the sending document's own random name, and the host posts
+// the answer back under both, as numbered_messages.h writes it; a document takes only
+// answers under its own name.
 std::string_view numbered_message_transport();
 
 // `transport` is one of the two above: a script expression whose value is a function
