@@ -79,7 +79,7 @@ struct Settled {
 
 // Dispatches the message as coming from `sender` and checks what came of it.
 void dispatch_from(std::string_view sender, const std::optional<PageMessage>& message,
-                   std::uint64_t id) {
+                   const CallAddress& call) {
   std::vector<std::string> opened;
   int commands_run = 0;
   const Commands commands{[&commands_run](std::string_view arguments, Reply reply) {
@@ -125,10 +125,10 @@ void dispatch_from(std::string_view sender, const std::optional<PageMessage>& me
     check_for_system(opened.front());
   }
   // The answer reaches the page as JSON carrying the message's number.
-  const std::string answer = settled.resolved == 1 ? numbered_result_json(id, settled.last)
-                                                   : numbered_error_json(id, settled.last);
+  const std::string answer = settled.resolved == 1 ? numbered_result_json(call, settled.last)
+                                                   : numbered_error_json(call, settled.last);
   const auto parsed = nlohmann::json::parse(answer, nullptr, false);
-  require(parsed.is_object() && parsed["id"] == id);
+  require(parsed.is_object() && parsed["id"] == call.id && parsed["document"] == call.document);
 }
 
 } // namespace
@@ -148,10 +148,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!numbered) {
     return 0;
   }
-  require(numbered->id >= 1 && numbered->id <= (std::uint64_t{1} << 53U) - 1);
+  const CallAddress& call = numbered->call;
+  require(call.id >= 1 && call.id <= (std::uint64_t{1} << 53U) - 1 && !call.document.empty());
   const std::optional<PageMessage> message = numbered->message;
-  dispatch_from(page_address, message, numbered->id);
-  dispatch_from("https://elsewhere.example/", message, numbered->id);
-  dispatch_from("kivaro://localhost", message, numbered->id);
+  dispatch_from(page_address, message, call);
+  dispatch_from("https://elsewhere.example/", message, call);
+  dispatch_from("kivaro://localhost", message, call);
   return 0;
 }
