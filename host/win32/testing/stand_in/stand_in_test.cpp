@@ -78,14 +78,21 @@ TEST(StandInLoader, CompletionsRunLaterOnTheCreatingThreadFromItsLoop) {
   CoUninitialize();
 }
 
-TEST(StandInLoader, ControllerForADestroyedWindowCompletesWithAFailure) {
+// The window goes before the call, or while the creation is under way (the driver
+// cannot answer before this thread's loop runs again).
+class DestroyedWindows : public ::testing::TestWithParam<bool> {};
+
+TEST_P(DestroyedWindows, GetNoControllerButAFailureLater) {
+  const bool during_creation = GetParam();
   ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
   {
     TestView view;
     ASSERT_TRUE(view.create());
-    TestWindow gone;
-    const HWND handle = gone.handle();
-    gone.destroy();
+    TestWindow parent;
+    const HWND handle = parent.handle();
+    if (!during_creation) {
+      parent.destroy();
+    }
     bool completed = false;
     HRESULT outcome = S_OK;
     auto created = event_handler<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler>(
@@ -97,12 +104,15 @@ TEST(StandInLoader, ControllerForADestroyedWindowCompletesWithAFailure) {
           return S_OK;
         });
     ASSERT_EQ(view.environment->CreateCoreWebView2Controller(handle, created.Get()), S_OK);
+    parent.destroy();
     EXPECT_FALSE(completed) << "completed inside the call";
     ASSERT_TRUE(run_loop_until([&] { return completed; }));
     EXPECT_TRUE(FAILED(outcome));
   }
   CoUninitialize();
 }
+
+INSTANTIATE_TEST_SUITE_P(StandInLoader, DestroyedWindows, ::testing::Bool());
 
 TEST_F(StandIn, PageComesFromTheHostAndMessagesGoBothWays) {
   view.serve({{L"echo.html", echo_page}});
