@@ -1,7 +1,8 @@
 // The stand-in's driver seen from the DLL's side of the wire, without wine: a small
 // client speaks the protocol as the DLL does and checks what only the driver
 // decides: the page's web message object and the host's scripts come before the
-// page's own, and a message posted to a document that has gone is dropped.
+// page's own, a message posted to a document that has gone is dropped, and a
+// download the host cancels is cancelled.
 import assert from 'node:assert/strict';
 import net from 'node:net';
 import { after, before, test } from 'node:test';
@@ -35,15 +36,20 @@ async function openClient(pages) {
   function answer({ event, id, uri }) {
     if (event === 'webResourceRequested') {
       const page = pages[uri.slice(site.length)];
+      const download = uri.endsWith('.bin');
       const response = page && {
         status: 200,
         reason: 'OK',
-        headers: 'Content-Type: text/html\r\n',
+        headers: download
+          ? 'Content-Type: application/octet-stream\r\nContent-Disposition: attachment; filename="file.bin"\r\n'
+          : 'Content-Type: text/html\r\n',
         body: Buffer.from(page).toString('base64'),
       };
       send({ type: 'decision', event, id, response: response ?? null });
     } else if (event === 'navigationStarting' || event === 'frameNavigationStarting') {
       send({ type: 'decision', event, id, cancel: false });
+    } else if (event === 'downloadStarting') {
+      send({ type: 'decision', event, id, cancel: true, handled: false });
     }
   }
   function waitFor(predicate, timeout = 20_000) {
@@ -110,6 +116,26 @@ test('a message posted to a document that has gone is dropped', { timeout: 60_00
     client.send({ type: 'postMessage', json: '"to the second"', document: second });
     await client.waitFor((message) => message.event === 'webMessage' && message.json.includes('to the second'));
     assert.deepEqual(client.messages().slice(2), [{ second: 'to the second' }]);
+  } finally {
+    client.close();
+  }
+});
+
+test('a download the host cancels is cancelled', { timeout: 60_000 }, async () => {
+  const client = await openClient({
+    'start.html': '<!doctype html><a href="file.bin" download>file</a>',
+    'file.bin': 'x'.repeat(1 << 20),
+  });
+  try {
+    client.send({ type: 'navigate', uri: `${site}start.html` });
+    await client.waitFor((message) => message.event === 'navigationCompleted');
+    await standIn.page.click('a');
+    const started = await client.waitFor((message) => message.event === 'downloadStarting');
+    assert.equal(started.uri, `${site}file.bin`);
+    const { message } = await standIn.waitForRecord(
+      (record) => record.message.type === 'note' && record.message.what === 'download',
+    );
+    assert.deepEqual(message.detail, { uri: `${site}file.bin`, cancelled: true });
   } finally {
     client.close();
   }
