@@ -63,8 +63,6 @@ LRESULT CALLBACK watch_message_retrieval(int code, WPARAM w, LPARAM l) {
   return CallNextHookEx(nullptr, code, w, l);
 }
 
-Session::Session() : thread_(GetCurrentThreadId()) {}
-
 std::shared_ptr<Session> Session::start(unsigned short port, const std::wstring& data_folder) {
   thread_local const RetrievalWatch watch{&watch_message_retrieval};
   if (watch.hook == nullptr || !register_window_class(&Session::receive_message)) {

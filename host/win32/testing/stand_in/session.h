@@ -45,7 +45,6 @@ public:
   // On the environment's thread, inside posted work: runs one of the program's
   // handlers (completion or event) under the watch.
   void run_handler(const std::function<void()>& handler);
-  bool on_own_thread() const { return GetCurrentThreadId() == thread_; }
 
   // Numbers a call whose answer comes back under the same number; `answered` runs
   // from the loop when it does.
@@ -54,12 +53,11 @@ public:
   void listen(Listener listener) { listener_ = std::move(listener); }
 
 private:
-  Session();
+  Session() = default;
   static LRESULT CALLBACK receive_message(HWND window, UINT message, WPARAM w, LPARAM l);
   void run_posted();
   void route(const Json& message);
 
-  DWORD thread_;
   HWND window_ = nullptr;
   HANDLE handler_running_ = nullptr;
   std::mutex mutex_;
