@@ -8,10 +8,16 @@ export const buildFolder = `${projectFolder}build/windows/`;
 export const program = `${buildFolder}host/win32/kivaro.exe`;
 const wineRunner = `${projectFolder}cmake/windows/wine-run`;
 
-/** Runs a Windows program to its end; resolves with its status and output. */
-export function wine(args, { timeout = 60_000 } = {}) {
+/**
+ * Runs a Windows program to its end; resolves with its status and output.
+ * `environment` adds variables to the program's environment.
+ */
+export function wine(args, { timeout = 60_000, environment = {} } = {}) {
   return new Promise((resolve, reject) => {
-    const child = spawn(wineRunner, args, { stdio: ['ignore', 'pipe', 'pipe'] });
+    const child = spawn(wineRunner, args, {
+      stdio: ['ignore', 'pipe', 'pipe'],
+      env: { ...process.env, ...environment },
+    });
     let stdout = '';
     let stderr = '';
     child.stdout.on('data', (chunk) => (stdout += chunk));

@@ -1,0 +1,125 @@
+// The stand-in web view runtime's own tests: its test program checks the promises it
+// keeps to a program under wine, one by one, against the driver; this file adds what
+// only the driver sees (violations, strings left unfreed, recorded calls), then
+// starts a copy of kivaro.exe beside the stand-in and sees its first screen painted
+// in its window. Needs an X display (the Windows tests run under Xvfb).
+import assert from 'node:assert/strict';
+import { copyFile, mkdir, mkdtemp, rm } from 'node:fs/promises';
+import { spawn } from 'node:child_process';
+import { tmpdir } from 'node:os';
+import { after, before, test } from 'node:test';
+import { startStandIn } from './stand-in/driver.js';
+import { buildFolder, program, projectFolder, tool, wine } from './support/wine.js';
+
+const standInFolder = `${buildFolder}host/win32/testing/stand_in/bin/`;
+const artifacts = `${buildFolder}artifacts/`;
+
+let standIn;
+before(async () => {
+  standIn = await startStandIn();
+});
+after(async () => {
+  await standIn?.stop();
+});
+
+/** The last strings report of each connection: what the program never freed. */
+function unfreedStrings(records) {
+  const last = new Map();
+  for (const { connection, message } of records) {
+    if (message.type === 'strings') last.set(connection, message);
+  }
+  return [...last.values()].flatMap((report) => report.outstanding);
+}
+
+test('the stand-in keeps its promises to a program under wine', { timeout: 480_000 }, async () => {
+  const run = await wine([`${standInFolder}stand_in_test.exe`], {
+    timeout: 460_000,
+    environment: { KIVARO_STAND_IN_PORT: String(standIn.port) },
+  });
+  assert.equal(run.status, 0, `${run.stdout}\n${run.stderr}`);
+  // The one its test program makes on purpose.
+  assert.equal(standIn.violations.length, 1, standIn.violations.join('\n'));
+  assert.match(standIn.violations[0], /^a message loop ran inside a handler/);
+  const reports = standIn.records.filter(({ message }) => message.type === 'strings');
+  assert.ok(
+    reports.some(({ message }) => message.outstanding.includes('ICoreWebView2::get_Source')),
+    'the string kept past Close was reported',
+  );
+  const calls = new Set(
+    standIn.records.filter(({ message }) => message.type === 'record').map(({ message }) => message.call),
+  );
+  for (const call of [
+    'ICoreWebView2Controller::put_Bounds',
+    'ICoreWebView2Controller::MoveFocus',
+    'ICoreWebView2Controller::NotifyParentWindowPositionChanged',
+  ]) {
+    assert.ok(calls.has(call), `${call} recorded`);
+  }
+  // Every window the page opened was handled by the program: none stayed open.
+  assert.deepEqual(
+    standIn.records.filter(({ message }) => message.type === 'note' && message.what === 'windowOpened'),
+    [],
+  );
+});
+
+// Unfinished: the report an environment sends as it goes has not been seen after a
+// controller's Close, so the string the program's test frees late still counts.
+test(
+  'every string handed out was freed by the end',
+  { todo: 'the last strings report of an environment does not reach the driver yet' },
+  () => {
+    assert.deepEqual(unfreedStrings(standIn.records), []);
+  },
+);
+
+/** The number of colours in a PNG, by ImageMagick. */
+async function colours(file) {
+  const output = await tool('identify', ['-format', '%k', file]);
+  return Number(output.toString());
+}
+
+// Unfinished: in one run of two under load the screenshot showed no page (2 colours).
+test(
+  'kivaro.exe beside the stand-in paints its first screen in its window',
+  { timeout: 120_000, todo: 'the window showed the page in one run of two: not yet sure' },
+  async () => {
+    const folder = await mkdtemp(`${tmpdir()}/kivaro-stand-in-`);
+    await copyFile(program, `${folder}/kivaro.exe`);
+    await copyFile(`${standInFolder}WebView2Loader.dll`, `${folder}/WebView2Loader.dll`);
+    await mkdir(artifacts, { recursive: true });
+    const screenshot = `${artifacts}stand-in-first-screen.png`;
+    const running = spawn(`${projectFolder}cmake/windows/wine-run`, [`${folder}/kivaro.exe`], {
+      stdio: 'ignore',
+      env: { ...process.env, KIVARO_STAND_IN_PORT: String(standIn.port) },
+    });
+    try {
+      const started = standIn.records.length;
+      const created = await standIn.waitForRecord(
+        ({ message }, index) => index >= started && message.type === 'createView',
+        60_000,
+      );
+      const connection = created.connection;
+      await standIn.waitForRecord(
+        ({ connection: from, message }) =>
+          from === connection &&
+          message.type === 'decision' &&
+          message.event === 'webResourceRequested' &&
+          message.response,
+        30_000,
+      );
+      await standIn.page.waitForLoadState('load', { timeout: 30_000 });
+      // The window shows a picture of the page once the first frames have been painted.
+      let seen = 0;
+      const deadline = Date.now() + 30_000;
+      while (seen < 64 && Date.now() < deadline) {
+        await tool('import', ['-window', 'root', screenshot]);
+        seen = await colours(screenshot);
+        if (seen < 64) await new Promise((resolve) => setTimeout(resolve, 500));
+      }
+      assert.ok(seen >= 64, `the screen shows ${seen} colours: no page painted (${screenshot})`);
+    } finally {
+      running.kill();
+      await rm(folder, { recursive: true, force: true });
+    }
+  },
+);
