@@ -107,10 +107,10 @@ test('a message posted to a document that has gone is dropped', { timeout: 60_00
   try {
     client.send({ type: 'navigate', uri: `${site}first.html` });
     await client.waitFor((message) => message.event === 'webMessage' && message.json === '"first ready"');
-    const first = client.received.findLast((message) => message.type === 'document').document;
+    const first = client.received.filter((message) => message.type === 'document').at(-1).document;
     client.send({ type: 'navigate', uri: `${site}second.html` });
     await client.waitFor((message) => message.event === 'webMessage' && message.json === '"second ready"');
-    const second = client.received.findLast((message) => message.type === 'document').document;
+    const second = client.received.filter((message) => message.type === 'document').at(-1).document;
     assert.ok(second > first, 'documents are numbered upwards');
     client.send({ type: 'postMessage', json: '"to the first"', document: first });
     client.send({ type: 'postMessage', json: '"to the second"', document: second });

@@ -1,6 +1,7 @@
 // A test tool: waits for a top-level window with the given title, writes what it
 // shows (its class and text, then every control inside it, one per line, as
-// "class<TAB>text" in UTF-8), then presses its button of the given text.
+// "class<TAB>text" in UTF-8), then presses its button of the given text. In place of a
+// button, ":close" asks the window to close as its close box does, and ":move" moves it.
 // Usage: window_probe <title> <button> <milliseconds to wait>
 // Exits with 0 when the window was found and the button pressed, 1 otherwise.
 #include <windows.h>
@@ -82,6 +83,17 @@ int wmain(int argc, wchar_t** argv) {
   }
   // A window that just appeared may still be filling in its controls.
   Sleep(500);
+  if (std::wcscmp(argv[2], L":close") == 0) {
+    PostMessageW(search.found, WM_CLOSE, 0, 0);
+    return 0;
+  }
+  if (std::wcscmp(argv[2], L":move") == 0) {
+    RECT place{};
+    GetWindowRect(search.found, &place);
+    SetWindowPos(search.found, nullptr, place.left + 40, place.top + 30, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    return 0;
+  }
   std::vector<Control> controls{describe(search.found)};
   EnumChildWindows(search.found, &collect, reinterpret_cast<LPARAM>(&controls));
   HWND button = nullptr;

@@ -42,7 +42,7 @@ export async function startStandIn({ holdViewCreated = false } = {}) {
   /** @type {{ at: number, connection: number, message: any }[]} */
   const records = [];
   const waiters = new Set();
-  /** @type {Set<ReturnType<typeof connect>>} */
+  /** @type {Set<{ connection: number, view: any, raise: Function, browserEnded: () => void }>} */
   const sessions = new Set();
   let launched = null;
   let connectionCount = 0;
@@ -218,7 +218,7 @@ export async function startStandIn({ holdViewCreated = false } = {}) {
   });
   await new Promise((resolve, reject) => {
     server.once('error', reject);
-    server.listen(0, '127.0.0.1', resolve);
+    server.listen(0, '127.0.0.1', () => resolve(undefined));
   });
 
   return {

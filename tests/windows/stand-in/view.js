@@ -112,6 +112,10 @@ export async function openView(browser, size, session) {
     answerRequest(paused).catch((error) => session.note('requestError', String(error))),
   );
 
+  /**
+   * @param {{ requestId: string, request: { url: string, method: string, headers: object },
+   *   frameId: string, resourceType: string, networkId?: string, redirectedRequestId?: string }} paused
+   */
   async function answerRequest({ requestId, request, frameId, resourceType, networkId, redirectedRequestId }) {
     const resourceContext = resourceContexts[resourceType] ?? 'OTHER';
     if (resourceType === 'Document') {
