@@ -399,8 +399,10 @@ test('the phone test measures only a whole download: a refusal, an error page or
       route.fulfill({ status, body, headers: { 'access-control-allow-origin': '*' } }),
     );
     await page.evaluate(() => (location.hash = '#/speed'));
-    await page.click('#phone-test');
-    await page.waitForSelector('#phone-test:not([disabled])');
+    // Fulfilling a 25 MB answer through the browser's debugging pipe can hold the
+    // click's own wait past its usual 5 s on a busy machine.
+    await page.click('#phone-test', { timeout: 20_000 });
+    await page.waitForSelector('#phone-test:not([disabled])', { timeout: 20_000 });
     assert.deepEqual(await screen(page), { status: "The test couldn't run. Check you're online.", value: '–' }, label);
     await page.evaluate(() => (location.hash = '#/help'));
     await page.waitForSelector('#app h1:text-is("Help")');
