@@ -279,11 +279,14 @@ describe('kivaro.exe with the stand-in web view runtime', () => {
       const kivaro = await startKivaro(standIn);
       try {
         await kivaro.firstScreen();
-        const navigations = () => kivaro.ours((message) => message.type === 'navigate').length;
-        const before = navigations();
+        const navigations = () => kivaro.ours((message) => message.type === 'navigate');
+        const start = navigations()[0].uri;
+        const before = navigations().length;
         await standIn.endPageProcess();
-        await kivaro.waitFor(() => navigations() > before);
-        await standIn.page.waitForSelector('#app h1', { timeout: 30_000 });
+        // The stand-in's page cannot come back from its crash; what counts is that the
+        // program asked for the start page again.
+        await kivaro.waitFor(() => navigations().length > before);
+        assert.equal(navigations().at(-1).uri, start);
 
         await standIn.endBrowserProcess();
         const ended = await kivaro.exited;
