@@ -199,7 +199,7 @@ describe('kivaro.exe with the stand-in web view runtime', () => {
   );
 
   test(
-    'foreign addresses stay out of the view; https ones reach the shell after the handler',
+    'foreign addresses stay out of the view, https ones reach the shell after the handler; downloads and permissions are refused',
     { timeout: 240_000 },
     async () => {
       const record = join(recordFolder, 'opened.txt');
@@ -230,6 +230,19 @@ describe('kivaro.exe with the stand-in web view runtime', () => {
           (message) =>
             /NotifyParentWindowPositionChanged$/.test(message.call ?? '') &&
             kivaro.ours((seen) => /NotifyParentWindowPositionChanged$/.test(seen.call ?? '')).length > before,
+        );
+
+        // Every download is cancelled.
+        await page.evaluate(() => {
+          const link = document.createElement('a');
+          link.href = '/app.css';
+          link.download = 'app.css';
+          document.body.append(link);
+          link.click();
+          link.remove();
+        });
+        await kivaro.waitFor(
+          (message) => message.type === 'decision' && message.event === 'downloadStarting' && message.cancel === true,
         );
 
         // Every permission is refused.
