@@ -153,6 +153,11 @@ describe('kivaro.exe with the stand-in web view runtime', () => {
       const ended = await kivaro.exited;
       assert.deepEqual(ended, { status: 0, stderr: '' });
       assert.deepEqual(standIn.violations, []);
+      // Every string the web view handed out was freed; the stand-in counts them when the
+      // program closes its controller.
+      const reports = kivaro.ours((message) => message.type === 'strings');
+      assert.ok(reports.length > 0, 'a report of the strings handed out');
+      assert.deepEqual(reports.at(-1).outstanding, []);
     } finally {
       await kivaro.remove();
     }
