@@ -4,7 +4,7 @@ export const LOCALE = 'en-KE';
 const DEFAULT_CURRENCY = 'KES';
 const PLATFORM_ZONE = '+03:00';
 /** The same zone as an offset; Nairobi keeps it all year. */
-const PLATFORM_OFFSET_MS = 3 * 3_600_000;
+export const PLATFORM_OFFSET_MS = 3 * 3_600_000;
 export const DAY_MS = 86_400_000;
 
 const numberFormat = new Intl.NumberFormat(LOCALE, { maximumFractionDigits: 0 });
@@ -62,7 +62,7 @@ export function fmtDateTime(text) {
  * The number of the calendar day in Nairobi that a moment falls on.
  * @param {number} moment milliseconds since the epoch
  */
-function platformDay(moment) {
+export function platformDay(moment) {
   return Math.floor((moment + PLATFORM_OFFSET_MS) / DAY_MS);
 }
 
