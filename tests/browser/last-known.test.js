@@ -302,7 +302,7 @@ test('offline: the banner over what was seen, its retry, the online event, and n
   await page.context().close();
 });
 
-test('nothing known and no answer: the error page says so and comes back by itself', async () => {
+test('nothing known and no answer: the screen says so and comes back by itself', async () => {
   const { page } = await suite.open({ storage: signedIn(ACME, FEATURES), hash: '#/help' });
   const service = await stubService(page, {});
   await page.evaluate(() => {
@@ -313,6 +313,19 @@ test('nothing known and no answer: the error page says so and comes back by itse
   Object.assign(service.answers, HOME_NOW);
   await page.evaluate(() => window.dispatchEvent(new Event('online')));
   await page.waitForSelector('.status .plan:text-is("Home 20 Mbps")');
+
+  // Signed out of the hotspot, the screen is drawn without its offers, as when the
+  // catalogue fails, and says why.
+  await page.evaluate(() => {
+    location.hash = '#/hotspot';
+  });
+  await page.waitForSelector('[data-offline]');
+  assert.deepEqual(await marks(page), { updated: [], offline: [['status', "You're offline.", 'Try again']] });
+  assert.equal(await page.textContent('.card.list'), 'No bundles on sale right now.');
+  Object.assign(service.answers, HOTSPOT_NOW);
+  await page.evaluate(() => window.dispatchEvent(new Event('online')));
+  await page.waitForSelector('a[href="#/buy?plan=x1"]');
+  assert.deepEqual(await marks(page), { updated: [], offline: [] });
   await page.context().close();
 });
 

@@ -35,7 +35,10 @@ import { mountOfflineBanner, offlineBanner } from './reconnect.js';
  *   known; without it the screen fails as it would have without this module
  */
 
-/** The modes whose first drawing in this page's life has been made. */
+/**
+ * The modes whose first drawing in this page's life has been made.
+ * @type {Set<Mode>}
+ */
 const started = new Set();
 
 /**

@@ -59,8 +59,9 @@ export let renderSeq = 0;
 /** The number of the drawing on screen now. */
 let shownSeq = 0;
 /**
- * Increased at the start of every drawing, in place ones included: of a drawing in
- * place and a newer one of either kind, only the newer may touch the screen.
+ * Increased at the start of every drawing, in place ones included: a drawing in place
+ * that a newer drawing of either kind overtook must not touch the screen. (A drawing
+ * of an address is only ever overtaken by another, which `renderSeq` tells.)
  */
 let drawingSeq = 0;
 
@@ -152,16 +153,15 @@ export async function render() {
   renderSeq += 1;
   drawingSeq += 1;
   const sequence = renderSeq;
-  const drawing = drawingSeq;
   cancelSheets();
   const root = appRoot();
   try {
     const result = await runView();
-    if (sequence !== renderSeq || drawing !== drawingSeq) return;
+    if (sequence !== renderSeq) return;
     shownSeq = sequence;
     show(root, result);
   } catch (failure) {
-    if (sequence !== renderSeq || drawing !== drawingSeq) return;
+    if (sequence !== renderSeq) return;
     if (refusedSession(failure)) {
       handleError(failure);
       return;
