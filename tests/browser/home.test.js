@@ -189,7 +189,7 @@ test('the six loads go out together; the optional ones fall back, hostile text s
   assert.equal(await page.evaluate(() => window.__pwned), undefined);
   assert.deepEqual(
     await storedKeys(page),
-    ['kiv.config', 'kiv.home', 'kiv.provider', 'kiv.wifi'],
+    ['kiv.config', 'kiv.home', 'kiv.lastKnown', 'kiv.provider', 'kiv.wifi'],
     'a failed optional load signs nobody out',
   );
 

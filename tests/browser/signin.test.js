@@ -105,7 +105,7 @@ test('a fresh start picks the demo, signs in with the fixed code and reaches the
   await page.click('#f2 button.btn:not(.ghost)');
   await page.waitForSelector('h1.title:text-is("Hi Jane")');
   assert.equal(await page.evaluate(() => location.hash), '#/home');
-  assert.deepEqual(await storedKeys(page), ['kiv.config', 'kiv.home', 'kiv.provider']);
+  assert.deepEqual(await storedKeys(page), ['kiv.config', 'kiv.home', 'kiv.lastKnown', 'kiv.provider']);
   const session = await stored(page, 'home');
   assert.deepEqual(Object.keys(session).sort(), ['fullName', 'token', 'username']);
   assert.deepEqual([session.username, session.fullName], ['jane.mwikali', 'Jane Mwikali']);

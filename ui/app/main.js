@@ -7,6 +7,7 @@ import { render, useViews } from './frame/navigation.js';
 import { handleError } from './frame/errors.js';
 import { kivBack } from './frame/back.js';
 import { listenForRefresh } from './frame/refresh.js';
+import { listenForReconnect } from './frame/reconnect.js';
 import { providerView } from './screens/provider.js';
 import { signinView } from './screens/signin.js';
 import { homeView } from './screens/home.js';
@@ -52,6 +53,7 @@ function start() {
   Object.assign(window, { __kivBack: kivBack });
   window.addEventListener('hashchange', () => render());
   listenForRefresh();
+  listenForReconnect();
   render();
 }
 

@@ -24,6 +24,7 @@ export { ApiError, DEMO_CODE, SIGN_IN_AGAIN_MESSAGE, home, hotspot, providerDire
  * @typedef {import('../api/main.js').Payment} Payment
  * @typedef {import('../api/main.js').Plan} Plan
  * @typedef {import('../api/main.js').Connection} Connection
+ * @typedef {import('../api/main.js').Usage} Usage
  * @typedef {import('../api/main.js').Router} Router
  * @typedef {import('../api/main.js').WifiNetwork} WifiNetwork
  * @typedef {import('../api/main.js').Device} Device
@@ -90,4 +91,14 @@ export function listToDraw(answer) {
  */
 export function refusedSession(failure) {
   return failure instanceof ApiError && failure.status === 401;
+}
+
+/**
+ * Whether a failure is the service out of reach: the transport got no answer at all.
+ * An answer that refuses is the service's word and is handled as such.
+ * @param {unknown} failure
+ * @returns {failure is ApiError}
+ */
+export function unreachable(failure) {
+  return failure instanceof ApiError && failure.status === 0;
 }

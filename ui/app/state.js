@@ -1,5 +1,10 @@
-// The page's state: storage, the four persistent variables, credentials and the
-// rules for clearing them.
+// The page's state: the four persistent variables, credentials and the rules for
+// clearing them. The answers the overviews were last drawn from belong to the same
+// provider and sessions, so the clearing rules forget them too.
+import { store } from './store.js';
+import { forgetAllLastKnown, forgetLastKnown } from './last-known.js';
+
+export { createStore, store } from './store.js';
 
 /**
  * @typedef {import('./service.js').Provider} Provider
@@ -7,50 +12,7 @@
  * @typedef {import('./service.js').Credentials} Credentials
  * @typedef {{token: string, username: string, fullName: string}} HomeSession
  * @typedef {{token: string, phone: string}} WifiSession
- *
- * @typedef {object} Store
- * @property {(key: string) => any} get
- * @property {(key: string, value: unknown) => void} set
- * @property {(key: string) => void} del
  */
-
-const STORAGE_PREFIX = 'kiv.';
-
-/**
- * Wraps a Web Storage so that no read or write can fail: a web view may refuse
- * storage altogether, run out of quota, or hold a value some other build wrote.
- * @param {() => Pick<Storage, 'getItem' | 'setItem' | 'removeItem'> | undefined} storage looked up on every call, since even
- *   reaching `localStorage` can throw
- * @returns {Store}
- */
-export function createStore(storage) {
-  return {
-    get(key) {
-      try {
-        const text = storage()?.getItem(STORAGE_PREFIX + key);
-        return text == null ? null : JSON.parse(text);
-      } catch {
-        return null;
-      }
-    },
-    set(key, value) {
-      try {
-        storage()?.setItem(STORAGE_PREFIX + key, JSON.stringify(value));
-      } catch {
-        // Full or refused storage: the page keeps working on its variables.
-      }
-    },
-    del(key) {
-      try {
-        storage()?.removeItem(STORAGE_PREFIX + key);
-      } catch {
-        // As for set: the variables stay authoritative until the page closes.
-      }
-    },
-  };
-}
-
-export const store = createStore(() => globalThis.localStorage);
 
 /** @type {Provider | null} */
 export let provider = null;
@@ -78,6 +40,7 @@ export function startHomeSession({ token, username, fullName }) {
   const session = { token, username, fullName };
   homeSession = session;
   store.set('home', session);
+  forgetLastKnown('home');
   return session;
 }
 
@@ -88,6 +51,7 @@ export function startHomeSession({ token, username, fullName }) {
 export function startWifiSession({ token, phone }) {
   wifiSession = { token, phone };
   store.set('wifi', wifiSession);
+  forgetLastKnown('hotspot');
 }
 
 /** @param {PortalConfig} fresh the whole answer of the config call, unchanged */
@@ -113,11 +77,13 @@ export function homeSignOut() {
   config = null;
   store.del('home');
   store.del('config');
+  forgetLastKnown('home');
 }
 
 export function hotspotSignOut() {
   wifiSession = null;
   store.del('wifi');
+  forgetLastKnown('hotspot');
 }
 
 /**
@@ -134,6 +100,7 @@ export function providerSwitchOver(chosen) {
   store.del('home');
   store.del('wifi');
   store.del('config');
+  forgetAllLastKnown();
 }
 
 /** Forgets everything. The caller follows with `applyBrand()` and `go('#/provider')`. */
@@ -142,6 +109,7 @@ export function providerReset() {
   hotspotSignOut();
   provider = null;
   store.del('provider');
+  forgetAllLastKnown();
 }
 
 /**

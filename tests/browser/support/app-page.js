@@ -24,7 +24,7 @@ const LOOPBACK_HOSTS = new Set(['127.0.0.1', 'localhost', '[::1]']);
 /**
  * @typedef {object} OpenOptions
  * @property {Record<string, unknown>} [storage] items by short name ("provider", "home",
- *   "wifi", "config"), stored as JSON under "kiv." before the page's script runs
+ *   "wifi", "config", "lastKnown"), stored as JSON under "kiv." before the page's script runs
  * @property {string} [hash] the address's hash to open, e.g. "#/help"
  * @property {boolean} [clock] install Playwright's fake clock before the page loads
  *

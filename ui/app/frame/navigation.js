@@ -1,10 +1,11 @@
 // Navigation: the address's hash names the view to draw, and of several drawings
 // under way only the newest reaches the screen.
-import { messageOf, refusedSession } from '../service.js';
+import { messageOf, refusedSession, unreachable } from '../service.js';
 import { homeSession, provider, wifiSession } from '../state.js';
 import { Markup, html } from '../lib/markup.js';
 import { page } from './page.js';
 import { cancelSheets } from './sheet.js';
+import { keepPlace } from './in-place.js';
 
 /**
  * @typedef {{html: Markup | string, mount?: (root: HTMLElement) => void}} MountedView
@@ -53,10 +54,16 @@ export function currentView() {
   return resolveRoute(location.hash, { provider, homeSession, wifiSession }).view;
 }
 
-/** Increased at the start of every drawing; only the newest may touch the screen. */
+/** Increased at the start of every drawing of an address; only the newest may touch the screen. */
 export let renderSeq = 0;
 /** The number of the drawing on screen now. */
 let shownSeq = 0;
+/**
+ * Increased at the start of every drawing, in place ones included: a drawing in place
+ * that a newer drawing of either kind overtook must not touch the screen. (A drawing
+ * of an address is only ever overtaken by another, which `renderSeq` tells.)
+ */
+let drawingSeq = 0;
 
 /**
  * Remembers the screen on show as an action starts on it. The test it returns tells,
@@ -88,25 +95,45 @@ function focusView(root) {
   heading.focus({ preventScroll: true });
 }
 
+/** @param {ViewResult} result */
+function mountedView(result) {
+  return result instanceof Markup || typeof result === 'string' ? { html: result } : result;
+}
+
 /**
  * @param {HTMLElement} root
  * @param {ViewResult} result
  */
 function show(root, result) {
-  const mounted = result instanceof Markup || typeof result === 'string' ? { html: result } : result;
+  const mounted = mountedView(result);
   root.innerHTML = String(mounted.html);
   window.scrollTo(0, 0);
   mounted.mount?.(root);
   focusView(root);
 }
 
+/**
+ * @param {HTMLElement} root
+ * @param {ViewResult} result
+ */
+function showInPlace(root, result) {
+  const mounted = mountedView(result);
+  const restorePlace = keepPlace(root);
+  root.innerHTML = String(mounted.html);
+  mounted.mount?.(root);
+  restorePlace();
+}
+
 /** @param {unknown} failure */
 function errorPage(failure) {
+  // Marked offline when no answer came, so that the screen is drawn again by itself
+  // once the connection is back.
+  const offline = unreachable(failure) ? html` data-offline` : html``;
   return {
     html: page({
       title: 'Something went wrong',
       back: '#/',
-      body: html`<div class="card"><p>${messageOf(failure)}</p><button class="btn" id="retry" type="button">Try again</button></div>`,
+      body: html`<div class="card"${offline}><p>${messageOf(failure)}</p><button class="btn" id="retry" type="button">Try again</button></div>`,
     }),
     /** @param {HTMLElement} root */
     mount(root) {
@@ -115,15 +142,21 @@ function errorPage(failure) {
   };
 }
 
+/** Runs the view of the current address. */
+function runView() {
+  const { view, params } = resolveRoute(location.hash, { provider, homeSession, wifiSession });
+  return views[view](params);
+}
+
 /** Draws the screen for the current address. Never rejects. */
 export async function render() {
   renderSeq += 1;
+  drawingSeq += 1;
   const sequence = renderSeq;
   cancelSheets();
   const root = appRoot();
   try {
-    const { view, params } = resolveRoute(location.hash, { provider, homeSession, wifiSession });
-    const result = await views[view](params);
+    const result = await runView();
     if (sequence !== renderSeq) return;
     shownSeq = sequence;
     show(root, result);
@@ -135,6 +168,32 @@ export async function render() {
     }
     shownSeq = sequence;
     show(root, errorPage(failure));
+  }
+}
+
+/**
+ * Draws the screen on show again in its place, for a screen that has news about
+ * itself (fresh answers, a connection back) rather than a customer who moved: their
+ * focus, typing and scroll stay, an open sheet stays open, and actions under way still
+ * count the screen as the one they started on. While a navigation is under way it
+ * does nothing: that drawing is the newer one. Never rejects.
+ */
+export async function redraw() {
+  if (shownSeq !== renderSeq) return;
+  drawingSeq += 1;
+  const drawing = drawingSeq;
+  const root = appRoot();
+  try {
+    const result = await runView();
+    if (drawing !== drawingSeq) return;
+    showInPlace(root, result);
+  } catch (failure) {
+    if (drawing !== drawingSeq) return;
+    if (refusedSession(failure)) {
+      handleError(failure);
+      return;
+    }
+    showInPlace(root, errorPage(failure));
   }
 }
 

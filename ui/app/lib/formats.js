@@ -66,6 +66,41 @@ export function platformDay(moment) {
   return Math.floor((moment + PLATFORM_OFFSET_MS) / DAY_MS);
 }
 
+// Nairobi's wall clock, whatever zone the computer is set to: the moment moved by the
+// zone's offset, read as UTC.
+const platformTimeFormat = new Intl.DateTimeFormat(LOCALE, {
+  hour: '2-digit',
+  minute: '2-digit',
+  hourCycle: 'h23',
+  timeZone: 'UTC',
+});
+const platformDateFormat = new Intl.DateTimeFormat(LOCALE, { day: 'numeric', month: 'short', timeZone: 'UTC' });
+const platformYearDateFormat = new Intl.DateTimeFormat(LOCALE, {
+  day: 'numeric',
+  month: 'short',
+  year: 'numeric',
+  timeZone: 'UTC',
+});
+
+/**
+ * The time of day in Nairobi, "14:05".
+ * @param {number} moment milliseconds since the epoch
+ */
+export function platformTime(moment) {
+  return platformTimeFormat.format(moment + PLATFORM_OFFSET_MS);
+}
+
+/**
+ * The date in Nairobi, "12 Dec", with the year when it is not the year of `now`.
+ * @param {number} moment milliseconds since the epoch
+ * @param {number} now milliseconds since the epoch
+ */
+export function platformDate(moment, now) {
+  const wall = new Date(moment + PLATFORM_OFFSET_MS);
+  const sameYear = wall.getUTCFullYear() === new Date(now + PLATFORM_OFFSET_MS).getUTCFullYear();
+  return (sameYear ? platformDateFormat : platformYearDateFormat).format(wall);
+}
+
 /**
  * Calendar days in Nairobi from today to the day of the moment: 0 for later today, 1
  * for tomorrow. A moment that has come already is negative, even one earlier today:

@@ -1,7 +1,8 @@
 // The home overview: the line's status, renewal, router and safe-browsing cards,
 // recent payments and reconnecting.
 import { home, recordToDraw } from '../service.js';
-import { feature, homeSession, hs, keepConfigFor } from '../state.js';
+import { feature, homeSession, hs, keepConfigFor, provider } from '../state.js';
+import { homeOwner } from '../last-known.js';
 import { html } from '../lib/markup.js';
 import { daysLeft, fmtDate, money } from '../lib/formats.js';
 import { icon } from '../lib/icons.js';
@@ -12,6 +13,7 @@ import { busy } from '../frame/busy.js';
 import { toast } from '../frame/toast.js';
 import { go } from '../frame/navigation.js';
 import { refreshButton } from '../frame/refresh.js';
+import { lastKnownView } from '../frame/last-known-view.js';
 
 /** @typedef {import('../frame/navigation.js').View} View */
 /**
@@ -19,6 +21,11 @@ import { refreshButton } from '../frame/refresh.js';
  * @typedef {import('../service.js').Payment} Payment
  * @typedef {import('../service.js').Plan} Plan
  * @typedef {import('../service.js').Connection} Connection
+ * @typedef {import('../service.js').Usage} Usage
+ * @typedef {import('../service.js').Router} Router
+ * @typedef {import('../service.js').DnsSettings} DnsSettings
+ * @typedef {import('../state.js').HomeSession} HomeSession
+ * @typedef {import('../lib/markup.js').Markup} Markup
  */
 
 /**
@@ -77,6 +84,27 @@ function linkCard(href, iconName, label, line) {
 }
 
 /**
+ * What the overview is drawn from: the subscriber record, and the answers of the
+ * blocks it can do without, each null when it did not arrive.
+ * @typedef {object} HomeAnswers
+ * @property {Partial<Subscriber>} me
+ * @property {Partial<Usage> | null} usage
+ * @property {Payment[]} payments the ones shown
+ * @property {Partial<Router> | null} router
+ * @property {Partial<DnsSettings> | null} dns
+ */
+
+const SHOWN_PAYMENTS = 3;
+
+/**
+ * @param {unknown} value
+ * @returns {value is Record<string, any>}
+ */
+function isRecord(value) {
+  return typeof value === 'object' && value !== null && !Array.isArray(value);
+}
+
+/**
  * A load the overview cannot do without: it fails the screen, and so does an answer
  * without the record to draw.
  * @template T
@@ -88,13 +116,33 @@ function required(result) {
   return recordToDraw(result.value);
 }
 
-/** @type {View} */
-export async function homeView() {
-  if (!homeSession) {
-    go('#/signin?mode=home');
-    return html``;
-  }
-  const session = homeSession;
+/**
+ * A load whose block is left out when it fails. An answer that arrived without a
+ * record draws its block from nothing, as an empty record.
+ * @param {PromiseSettledResult<unknown>} result
+ * @returns {Record<string, any> | null}
+ */
+function optional(result) {
+  if (result.status === 'rejected') return null;
+  return isRecord(result.value) ? result.value : {};
+}
+
+/**
+ * Whether stored answers can draw the overview.
+ * @param {unknown} stored
+ * @returns {stored is HomeAnswers}
+ */
+export function readableHomeAnswers(stored) {
+  if (!isRecord(stored) || !isRecord(stored.me) || !Array.isArray(stored.payments)) return false;
+  return [stored.usage, stored.router, stored.dns].every((block) => block === null || isRecord(block));
+}
+
+/**
+ * Loads the overview; the config it brings is kept for the session it was loaded for.
+ * @param {HomeSession} session
+ * @returns {Promise<HomeAnswers>}
+ */
+async function loadHome(session) {
   const credentials = hs();
   const [configResult, meResult, usageResult, paymentsResult, routerResult, dnsResult] = await Promise.allSettled([
     home.config(credentials),
@@ -107,22 +155,28 @@ export async function homeView() {
   const freshConfig = required(configResult);
   const me = required(meResult);
   keepConfigFor(session, freshConfig);
+  const payments = paymentsResult.status === 'fulfilled' ? paymentsResult.value : null;
+  return {
+    me,
+    usage: optional(usageResult),
+    payments: Array.isArray(payments) ? payments.slice(0, SHOWN_PAYMENTS) : [],
+    router: optional(routerResult),
+    dns: optional(dnsResult),
+  };
+}
 
-  const usage = usageResult.status === 'fulfilled' ? usageResult.value : null;
-  const status = lineStatus(me, {
-    arrived: usageResult.status === 'fulfilled',
-    currentlyOnline: usage?.currentlyOnline,
-  });
+/**
+ * @param {HomeSession} session
+ * @param {HomeAnswers} answers
+ * @param {{banner: Markup, updated: Markup}} marks
+ */
+function drawHome(session, { me, usage, payments, router, dns }, { banner, updated }) {
+  const status = lineStatus(me, { arrived: usage !== null, currentlyOnline: usage?.currentlyOnline });
   const name = firstName(session.fullName, me.fullName);
-  const payments =
-    paymentsResult.status === 'fulfilled' && Array.isArray(paymentsResult.value) ? paymentsResult.value : [];
-  const router = routerResult.status === 'fulfilled' ? routerResult.value : null;
-  const dns = dnsResult.status === 'fulfilled' ? dnsResult.value : null;
-
   const routerLine = signalText(router?.signal) + (router?.rxPowerDbm != null ? ` · ${router.rxPowerDbm} dBm` : '');
   const dnsLine = dns?.enabled === true ? `On · ${dns.stats?.blockedToday ?? 0} blocked today` : 'Off';
 
-  const body = html`<h1 class="title">${name ? `Hi ${name}` : 'Hi'}</h1>
+  const body = html`<h1 class="title">${name ? `Hi ${name}` : 'Hi'}</h1>${banner}${updated}
 <div class="${status.online ? 'status on' : 'status off'}"><span class="pill">${status.pill}</span><div class="plan">${
     me.planName || 'No plan'
   }</div>${me.speedDownload ? html`<div class="sub">${me.speedDownload} Mbps</div>` : html``}<div class="due">${status.due}</div></div>
@@ -130,17 +184,18 @@ ${status.note && html`<p class="note warn">${status.note}</p>`}
 <div class="row2">${feature('makePayment') && html`<a class="btn" href="#/pay">Pay ${money(me.price)}</a>`}${
     feature('redial') && html`<button type="button" class="btn ghost" id="redial">${icon('restart')}Reconnect</button>`
   }</div>
-${routerResult.status === 'fulfilled' && linkCard('#/router', 'router', 'My router', routerLine)}
-${dnsResult.status === 'fulfilled' && linkCard('#/dns', 'shield', 'Safe browsing', dnsLine)}
+${router !== null && linkCard('#/router', 'router', 'My router', routerLine)}
+${dns !== null && linkCard('#/dns', 'shield', 'Safe browsing', dnsLine)}
 ${feature('planChange') && linkCard('#/plans', 'gauge', 'Change plan', 'Faster or cheaper plans')}
 ${
   feature('payments') &&
   html`<h2 class="section">Recent payments</h2>
-<div class="card list">${payments.length > 0 ? payments.slice(0, 3).map(paymentRow) : empty('No payments yet.')}</div>`
+<div class="card list">${payments.length > 0 ? payments.map(paymentRow) : empty('No payments yet.')}</div>`
 }`;
 
   return {
     html: page({ header: html`<header class="bar">${brandRow()}${refreshButton()}</header>`, body, tab: 'home' }),
+    /** @param {HTMLElement} root */
     mount(root) {
       const redial = root.querySelector('#redial');
       if (!(redial instanceof HTMLButtonElement)) return;
@@ -158,4 +213,22 @@ ${
       });
     },
   };
+}
+
+/** @type {View} */
+export async function homeView() {
+  if (!homeSession) {
+    go('#/signin?mode=home');
+    return html``;
+  }
+  const session = homeSession;
+  return lastKnownView(
+    {
+      mode: 'home',
+      owner: () => homeOwner(provider, homeSession),
+      load: () => loadHome(session),
+      readable: readableHomeAnswers,
+    },
+    (answers, marks) => drawHome(session, answers, marks),
+  );
 }

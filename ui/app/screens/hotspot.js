@@ -1,6 +1,6 @@
 // The hotspot screen: the customer's bundles and codes, bundles on sale, vouchers
 // and receipts.
-import { hotspot } from '../service.js';
+import { hotspot, unreachable } from '../service.js';
 import { provider, providerCode, wifiSession, ws } from '../state.js';
 import { html } from '../lib/markup.js';
 import { fmtDate, fmtDateTime, hoursLeft, money, period } from '../lib/formats.js';
@@ -11,6 +11,8 @@ import { busy } from '../frame/busy.js';
 import { toast } from '../frame/toast.js';
 import { render, rememberScreen } from '../frame/navigation.js';
 import { copyButton, mountCopyButtons } from '../frame/copy.js';
+import { lastKnownView } from '../frame/last-known-view.js';
+import { hotspotOwner } from '../last-known.js';
 
 /** @typedef {import('../frame/navigation.js').View} View */
 
@@ -18,6 +20,8 @@ import { copyButton, mountCopyButtons } from '../frame/copy.js';
  * @typedef {import('../service.js').HotspotOffer} HotspotOffer
  * @typedef {import('../service.js').Bundle} Bundle
  * @typedef {import('../service.js').Receipt} Receipt
+ * @typedef {import('../state.js').WifiSession} WifiSession
+ * @typedef {import('../lib/markup.js').Markup} Markup
  */
 
 const SHOWN_RECEIPTS = 5;
@@ -120,9 +124,9 @@ function bundleCard(bundle) {
   }</div><small class="muted">${deviceLine(bundle)}</small></div>`;
 }
 
-/** @param {unknown} bundles */
+/** @param {Bundle[]} bundles */
 function bundleCards(bundles) {
-  const shown = shownBundles(Array.isArray(bundles) ? bundles : []);
+  const shown = shownBundles(bundles);
   return shown.length > 0
     ? shown.map(bundleCard)
     : html`<div class="card">${empty("You don't have a bundle right now.")}</div>`;
@@ -133,38 +137,116 @@ function voucherForm() {
   return html`<h2 class="section">Have a voucher?</h2><form class="card inline-form" id="voucher">${field}<button class="btn small" type="submit">Add</button></form>`;
 }
 
-/** @param {unknown} purchases the answer of the receipts call, or null when it failed */
-function receiptList(purchases) {
+/**
+ * The receipts shown: the first ones of the answer of the receipts call.
+ * @param {unknown} purchases the answer, or null when the call failed
+ * @returns {Receipt[]}
+ */
+function receiptsOf(purchases) {
   const content = purchases instanceof Object && 'content' in purchases ? purchases.content : null;
-  if (!Array.isArray(content) || content.length === 0) return html``;
-  const rows = content
-    .slice(0, SHOWN_RECEIPTS)
-    .map(
-      (/** @type {Receipt} */ receipt) =>
-        html`<div class="row"><span class="grow"><b>${receipt.planName}</b><small>${fmtDateTime(receipt.purchasedAt)} · ${
-          receipt.receipt ?? ''
-        }</small></span><span class="price">${money(receipt.amount)}</span></div>`,
-    );
+  return Array.isArray(content) ? content.slice(0, SHOWN_RECEIPTS) : [];
+}
+
+/** @param {Receipt[]} receipts */
+function receiptList(receipts) {
+  if (receipts.length === 0) return html``;
+  const rows = receipts.map(
+    (receipt) =>
+      html`<div class="row"><span class="grow"><b>${receipt.planName}</b><small>${fmtDateTime(receipt.purchasedAt)} · ${
+        receipt.receipt ?? ''
+      }</small></span><span class="price">${money(receipt.amount)}</span></div>`,
+  );
   return html`<h2 class="section">Receipts</h2><div class="card list">${rows}</div>`;
 }
 
-/** @type {View} */
-export async function hotspotView() {
-  const offers = offersOnSale(await hotspot.catalogue(providerCode()).catch(() => []));
-  if (!wifiSession) {
-    return page({ title: 'Hotspot Wi-Fi', tab: 'hotspot', body: html`${signInCard()}${buyList(offers)}` });
+/**
+ * What the screen is drawn from.
+ * @typedef {object} HotspotAnswers
+ * @property {HotspotOffer[]} offers the offers on sale
+ * @property {Bundle[] | null} bundles the customer's; null without a Wi-Fi session
+ * @property {Receipt[]} receipts the ones shown
+ */
+
+/** What the signed-out screen shows when the service is out of reach and nothing is known. @type {HotspotAnswers} */
+const NOTHING_KNOWN = { offers: [], bundles: null, receipts: [] };
+
+/**
+ * @param {unknown} value
+ * @returns {value is Record<string, unknown>}
+ */
+function isRecord(value) {
+  return typeof value === 'object' && value !== null && !Array.isArray(value);
+}
+
+/**
+ * Whether stored answers can draw the screen for a customer signed in or not.
+ * @param {boolean} signedIn
+ * @returns {(stored: unknown) => stored is HotspotAnswers}
+ */
+export function readableHotspotAnswers(signedIn) {
+  /**
+   * @param {unknown} stored
+   * @returns {stored is HotspotAnswers}
+   */
+  const readable = (stored) =>
+    isRecord(stored) &&
+    Array.isArray(stored.offers) &&
+    Array.isArray(stored.receipts) &&
+    (!signedIn || Array.isArray(stored.bundles));
+  return readable;
+}
+
+/**
+ * Loads the screen: the catalogue first, then the customer's bundles and receipts
+ * together. Without a Wi-Fi session the catalogue is all there is, so a catalogue out
+ * of reach is the screen out of reach; any other failure of it only empties the buy
+ * list.
+ * @param {WifiSession | null} session
+ * @returns {Promise<HotspotAnswers>}
+ */
+async function loadHotspot(session) {
+  /** @type {HotspotOffer[]} */
+  let offers = [];
+  try {
+    offers = offersOnSale(await hotspot.catalogue(providerCode()));
+  } catch (failure) {
+    if (!session && unreachable(failure)) throw failure;
   }
+  if (!session) return { offers, bundles: null, receipts: [] };
   const credentials = ws();
   const [bundles, purchases] = await Promise.all([
     hotspot.bundles(credentials),
     hotspot.purchases(credentials).catch(() => null),
   ]);
+  return { offers, bundles: Array.isArray(bundles) ? bundles : [], receipts: receiptsOf(purchases) };
+}
+
+/**
+ * @param {HotspotAnswers} answers
+ * @param {{banner: Markup, updated: Markup}} marks
+ */
+function drawSignedOut({ offers }, { banner, updated }) {
   return {
     html: page({
       title: 'Hotspot Wi-Fi',
       tab: 'hotspot',
-      body: html`${bundleCards(bundles)}${buyList(offers)}${voucherForm()}${receiptList(purchases)}`,
+      body: html`${banner}${updated}${signInCard()}${buyList(offers)}`,
     }),
+  };
+}
+
+/**
+ * @param {HotspotAnswers} answers
+ * @param {{banner: Markup, updated: Markup}} marks
+ */
+function drawSignedIn({ offers, bundles, receipts }, { banner, updated }) {
+  return {
+    html: page({
+      title: 'Hotspot Wi-Fi',
+      tab: 'hotspot',
+      body: html`${banner}${updated}${bundleCards(bundles ?? [])}${buyList(offers)}${voucherForm()}${receiptList(receipts)}`,
+    }),
+    /** @param {HTMLElement} root */
     mount(root) {
       mountCopyButtons(root);
       const form = find(root, '#voucher', HTMLFormElement);
@@ -185,4 +267,19 @@ export async function hotspotView() {
       });
     },
   };
+}
+
+/** @type {View} */
+export async function hotspotView() {
+  const session = wifiSession;
+  return lastKnownView(
+    {
+      mode: 'hotspot',
+      owner: () => hotspotOwner(provider, wifiSession),
+      load: () => loadHotspot(session),
+      readable: readableHotspotAnswers(session !== null),
+      unknown: session ? undefined : NOTHING_KNOWN,
+    },
+    session ? drawSignedIn : drawSignedOut,
+  );
 }
