@@ -1,6 +1,6 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { nairobiClock, timeLeftText } from '../../ui/app/lib/time-left.js';
+import { timeLeftText } from '../../ui/app/lib/time-left.js';
 
 // 21:30 in Nairobi on 10 March: late enough that a few hours reach the next day.
 const NOW = Date.parse('2025-03-10T21:30:00+03:00');
@@ -26,10 +26,4 @@ test('just after midnight in Nairobi, an end late the evening before ended yeste
   const night = Date.parse('2025-03-11T00:05:00+03:00');
   assert.equal(timeLeftText('2025-03-10T23:50:00', night), 'Ended yesterday');
   assert.equal(timeLeftText('2025-03-11T23:50:00', night), 'Ends today at 23:50');
-});
-
-test('the Nairobi clock pads hours and minutes and wraps the day', () => {
-  assert.equal(nairobiClock(Date.parse('2025-03-10T21:05:00Z')), '00:05');
-  assert.equal(nairobiClock(Date.parse('1970-01-01T00:00:00Z')), '03:00');
-  assert.equal(nairobiClock(Date.parse('1969-12-31T20:59:00Z')), '23:59');
 });

@@ -27,6 +27,7 @@ const LOOPBACK_HOSTS = new Set(['127.0.0.1', 'localhost', '[::1]']);
  *   "wifi", "config", "lastKnown"), stored as JSON under "kiv." before the page's script runs
  * @property {string} [hash] the address's hash to open, e.g. "#/help"
  * @property {boolean} [clock] install Playwright's fake clock before the page loads
+ * @property {number} [now] a moment the page's Date reads at all times, while its timers run
  *
  * @typedef {object} OpenedApp
  * @property {import('playwright-core').Page} page
@@ -59,7 +60,7 @@ export async function startSuite({ browserArgs = [] } = {}) {
      * @param {OpenOptions} [options]
      * @returns {Promise<OpenedApp>}
      */
-    async open({ storage = {}, hash = '', clock = false } = {}) {
+    async open({ storage = {}, hash = '', clock = false, now } = {}) {
       const context = await browser.newContext();
       /** @type {string[]} */
       const outsideRequests = [];
@@ -76,6 +77,7 @@ export async function startSuite({ browserArgs = [] } = {}) {
       );
       await context.addInitScript(seedStorage, storage);
       if (clock) await context.clock.install();
+      if (now !== undefined) await context.clock.setFixedTime(now);
       const page = await context.newPage();
       page.setDefaultTimeout(5000);
       /** @type {Error[]} */

@@ -6,6 +6,7 @@ import { homeOwner } from '../last-known.js';
 import { html } from '../lib/markup.js';
 import { daysLeft, fmtDate, money } from '../lib/formats.js';
 import { icon } from '../lib/icons.js';
+import { timeLeftText } from '../lib/time-left.js';
 import { signalText } from '../lib/signal.js';
 import { brandRow, empty, page } from '../frame/page.js';
 import { confirmSheet } from '../frame/sheet.js';
@@ -49,7 +50,8 @@ function daysLeftText(days) {
  * @param {Partial<Subscriber>} me
  * @param {{arrived: boolean, currentlyOnline?: boolean}} usage whether the usage call succeeded, and its answer
  * @param {number} [now] milliseconds since the epoch
- * @returns {{online: boolean, pill: string, due: string, note: string}} note is empty when none is shown
+ * @returns {{online: boolean, pill: string, due: string, left: string, note: string}} left and note are empty
+ *   when none is shown; left is the end in words where the due line does not say it already
  */
 export function lineStatus(me, usage, now = Date.now()) {
   const days = daysLeft(me.subscriptionEnd, now);
@@ -62,7 +64,17 @@ export function lineStatus(me, usage, now = Date.now()) {
   let note = '';
   if (expired) note = 'Your internet is off until you renew.';
   else if (days !== null && days <= 3) note = `Renew before ${date} to stay connected.`;
-  return { online, pill: online ? 'Online' : expired ? 'Expired' : 'Offline', due, note };
+  const left = days !== null && days < 2 ? timeLeftText(me.subscriptionEnd, now) : '';
+  return { online, pill: online ? 'Online' : expired ? 'Expired' : 'Offline', due, left, note };
+}
+
+/**
+ * One button to the renewal screen while the end is near or past. The amount is the one
+ * this drawing shows; the renewal screen asks the service for the amount it sends.
+ * @param {number | string | undefined} price
+ */
+function renewNudge(price) {
+  return html`<a class="btn nudge" href="#/pay">${price == null ? 'Renew now' : `Renew now for ${money(price)}`}</a>`;
 }
 
 /** @param {Payment} payment */
@@ -179,8 +191,10 @@ function drawHome(session, { me, usage, payments, router, dns }, { banner, updat
   const body = html`<h1 class="title">${name ? `Hi ${name}` : 'Hi'}</h1>${banner}${updated}
 <div class="${status.online ? 'status on' : 'status off'}"><span class="pill">${status.pill}</span><div class="plan">${
     me.planName || 'No plan'
-  }</div>${me.speedDownload ? html`<div class="sub">${me.speedDownload} Mbps</div>` : html``}<div class="due">${status.due}</div></div>
-${status.note && html`<p class="note warn">${status.note}</p>`}
+  }</div>${me.speedDownload ? html`<div class="sub">${me.speedDownload} Mbps</div>` : html``}<div class="due">${status.due}</div>${
+    status.left && html`<div class="left">${status.left}</div>`
+  }</div>
+${status.note && html`<p class="note warn">${status.note}</p>`}${status.note && feature('makePayment') && renewNudge(me.price)}
 <div class="row2">${feature('makePayment') && html`<a class="btn" href="#/pay">Pay ${money(me.price)}</a>`}${
     feature('redial') && html`<button type="button" class="btn ghost" id="redial">${icon('restart')}Reconnect</button>`
   }</div>

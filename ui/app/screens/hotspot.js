@@ -6,6 +6,7 @@ import { html } from '../lib/markup.js';
 import { fmtDate, fmtDateTime, hoursLeft, money, period } from '../lib/formats.js';
 import { find } from '../lib/dom.js';
 import { textOf } from '../lib/fields.js';
+import { timeLeftText } from '../lib/time-left.js';
 import { empty, page } from '../frame/page.js';
 import { busy } from '../frame/busy.js';
 import { toast } from '../frame/toast.js';
@@ -119,7 +120,11 @@ function bundleCard(bundle) {
   const { status, tag } = bundleStatus(bundle);
   return html`<div class="card stack bundle ${String(bundle.state).toLowerCase()}"><div class="row nobd"><span class="grow"><b>${
     bundle.planName
-  }</b><small>${status}</small></span><span class="tag">${tag}</span></div><div class="code-row"><span class="muted">Code</span><span class="code">${bundle.code}</span>${
+  }</b><small>${status}</small>${
+    bundle.state === 'ACTIVE' &&
+    timeLeftText(bundle.expiresAt) &&
+    html`<small class="ends">${timeLeftText(bundle.expiresAt)}</small>`
+  }</span><span class="tag">${tag}</span></div><div class="code-row"><span class="muted">Code</span><span class="code">${bundle.code}</span>${
     bundle.code ? copyButton(String(bundle.code)) : html``
   }</div><small class="muted">${deviceLine(bundle)}</small></div>`;
 }
