@@ -16,7 +16,7 @@ const endShown = (page) =>
     due: screen.querySelector('.status .due')?.textContent ?? null,
     left: screen.querySelector('.status .left')?.textContent ?? null,
     note: screen.querySelector('p.note.warn')?.textContent ?? null,
-    nudge: [...screen.querySelectorAll('a.nudge')].map((link) => [link.getAttribute('href'), link.textContent]),
+    nudge: [...screen.querySelectorAll('.nudge a')].map((link) => [link.getAttribute('href'), link.textContent]),
   }));
 
 test('the overview says when the line ends in Nairobi time, and nudges to renew from three days before', async () => {
@@ -72,7 +72,7 @@ test('the demo shows the nudge and the end of an active bundle, readable in both
   await page.waitForSelector('.status');
   assert.deepEqual((await endShown(page)).nudge, [['#/pay', 'Renew now for KES 2,000']]);
   assert.deepEqual(await auditBothSchemes(page), { light: [], dark: [] });
-  await page.click('a.nudge');
+  await page.click('.nudge a');
   await page.waitForFunction(() => location.hash === '#/pay');
 
   await page.evaluate(() => {

@@ -69,12 +69,15 @@ export function lineStatus(me, usage, now = Date.now()) {
 }
 
 /**
- * One button to the renewal screen while the end is near or past. The amount is the one
- * this drawing shows; the renewal screen asks the service for the amount it sends.
+ * The renewal note with one button to the renewal screen. The amount is the one this
+ * drawing shows; the renewal screen asks the service for the amount it sends.
+ * @param {string} note
  * @param {number | string | undefined} price
  */
-function renewNudge(price) {
-  return html`<a class="btn nudge" href="#/pay">${price == null ? 'Renew now' : `Renew now for ${money(price)}`}</a>`;
+function renewNudge(note, price) {
+  return html`<div class="nudge"><p class="note warn">${note}</p><a class="btn small" href="#/pay">${
+    price == null ? 'Renew now' : `Renew now for ${money(price)}`
+  }</a></div>`;
 }
 
 /** @param {Payment} payment */
@@ -194,7 +197,7 @@ function drawHome(session, { me, usage, payments, router, dns }, { banner, updat
   }</div>${me.speedDownload ? html`<div class="sub">${me.speedDownload} Mbps</div>` : html``}<div class="due">${status.due}</div>${
     status.left && html`<div class="left">${status.left}</div>`
   }</div>
-${status.note && html`<p class="note warn">${status.note}</p>`}${status.note && feature('makePayment') && renewNudge(me.price)}
+${status.note && (feature('makePayment') ? renewNudge(status.note, me.price) : html`<p class="note warn">${status.note}</p>`)}
 <div class="row2">${feature('makePayment') && html`<a class="btn" href="#/pay">Pay ${money(me.price)}</a>`}${
     feature('redial') && html`<button type="button" class="btn ghost" id="redial">${icon('restart')}Reconnect</button>`
   }</div>
