@@ -34,15 +34,7 @@ test('stored results: what does not read as a result is dropped, the rest put ne
       [],
     ],
     ['time as text', [{ ...good, at: '2026-01-01' }], []],
-    [
-      'time that is no instant',
-      [
-        { ...good, at: 1.5 },
-        { ...good, at: -5 },
-        { ...good, at: 1e300 },
-      ],
-      [],
-    ],
+    ['time that is no instant', [NaN, -5, 0, 1e300, Infinity].map((at) => ({ ...good, at })), []],
     [
       'an unknown test',
       [

@@ -34,7 +34,7 @@ function isSpeed(value) {
 function resultOf(entry) {
   if (typeof entry !== 'object' || entry === null) return null;
   const { at, down, up, test } = /** @type {Record<string, unknown>} */ (entry);
-  if (typeof at !== 'number' || !Number.isInteger(at) || at <= 0 || at > LATEST_MOMENT) return null;
+  if (typeof at !== 'number' || !(at > 0 && at <= LATEST_MOMENT)) return null;
   if (!isSpeed(down) || (test !== 'router' && test !== 'phone')) return null;
   if (up === undefined || up === null) return { at, down, test };
   return isSpeed(up) ? { at, down, up, test } : null;
