@@ -79,6 +79,10 @@ async function openAcme(speeds, answers = {}) {
 
 test('the demo line shows its past tests at once; a test of the customer goes first and stays after a reload', async () => {
   const { page, pageErrors } = await suite.open({ storage: signedIn(DEMO), hash: '#/speed', clock: true });
+  await page.evaluate(() => {
+    window.refused = [];
+    document.addEventListener('securitypolicyviolation', (event) => window.refused.push(event.violatedDirective));
+  });
   const seeded = await history(page);
   assert.deepEqual(
     { ...seeded, rows: seeded.rows.length },
@@ -105,6 +109,11 @@ test('the demo line shows its past tests at once; a test of the customer goes fi
   assert.deepEqual(after.rows.slice(1), seeded.rows);
   assert.equal(after.bars, 6);
   assert.equal((await stored(page, 'speeds'))[0].down, 9.6);
+  assert.deepEqual(
+    await page.evaluate(() => window.refused),
+    [],
+    'the chart drawn again asks nothing the policy refuses',
+  );
 
   await page.clock.resume();
   await page.reload();
