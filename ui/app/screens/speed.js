@@ -43,13 +43,14 @@ export function routerTestSpeed(state) {
 }
 
 /**
- * The upload speed a finished router test reports, when it measured one.
+ * The upload speed a finished router test reports, read as its download is, when it
+ * measured one.
  * @param {SpeedTestState} state
  * @returns {number | undefined}
  */
 export function routerTestUpload(state) {
-  const speed = state.uploadMbps;
-  return typeof speed === 'number' && Number.isFinite(speed) && speed > 0 ? speed : undefined;
+  const speed = Number(state.uploadMbps);
+  return Number.isFinite(speed) && speed > 0 ? speed : undefined;
 }
 
 /**
@@ -184,8 +185,7 @@ export async function speedView() {
               show("The router couldn't finish the test. Try again in a few minutes, or use the phone test.", '–');
             } else {
               show(`Router test · ${speedVerdict(speed, plan)}`, speedText(speed));
-              const up = routerTestUpload(finished);
-              keep(session, up === undefined ? { test: 'router', down: speed } : { test: 'router', down: speed, up });
+              keep(session, { test: 'router', down: speed, up: routerTestUpload(finished) });
             }
           }),
         );
