@@ -1,6 +1,8 @@
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 import { createDemo } from '../../ui/demo/main.js';
+import { pastSpeedTests } from '../../ui/demo/speed-results.js';
+import { readSpeedResults } from '../../ui/app/lib/speed-history.js';
 
 // A zone far from East Africa, so that sample times made from the machine's clock show.
 process.env.TZ = 'America/Los_Angeles';
@@ -370,4 +372,13 @@ describe('demo provider', () => {
     const { value } = await call('POST', '/api/auth/subscriber/otp/request', { tenantCode: 'DEMO', accountRef: 'A1' });
     assert.equal(value.maskedPhone, '07•• ••• 789');
   });
+});
+
+test('the demo line has past speed tests the page keeps whole: newest first, before the demo clock, one well below its plan', () => {
+  const past = pastSpeedTests(START);
+  assert.ok(past.length >= 3);
+  assert.deepEqual(readSpeedResults(past), past, 'every one reads as a result, already in order');
+  assert.ok(past.every((result) => result.at < START));
+  assert.deepEqual([...new Set(past.map((result) => result.test))].sort(), ['phone', 'router']);
+  assert.ok(past.some((result) => result.down < 5) && past.some((result) => result.up !== undefined));
 });

@@ -194,6 +194,7 @@ test('icon draws the named icon and nothing for an unknown name', () => {
     'mail',
     'phone',
     'plus',
+    'qr',
     'refresh',
     'restart',
     'router',

@@ -3,7 +3,7 @@ import assert from 'node:assert/strict';
 import { signalClass, signalText } from '../../ui/app/lib/signal.js';
 import { wifiNameValid, wifiPasswordValid } from '../../ui/app/screens/wifi.js';
 import { orderDevices } from '../../ui/app/screens/devices.js';
-import { speedVerdict, routerTestSpeed, downloadMbps } from '../../ui/app/screens/speed.js';
+import { speedVerdict, routerTestSpeed, routerTestUpload, downloadMbps } from '../../ui/app/screens/speed.js';
 import { normaliseSite, siteValid } from '../../ui/app/screens/safe-browsing.js';
 
 const MATCHES = 'That matches your plan.';
@@ -194,6 +194,21 @@ test('a finished router test reports mbps, else downloadMbps, and fails on an er
   ];
   for (const [state, speed] of cases)
     assert.equal(routerTestSpeed(/** @type {any} */ (state)), speed, JSON.stringify(state));
+});
+
+test('a finished router test reports an upload only as a positive number', () => {
+  /** @type {any[]} */
+  const cases = [
+    [{ done: true, mbps: 9.6, uploadMbps: 3.5 }, 3.5],
+    [{ done: true, mbps: 9.6, uploadMbps: '4' }, 4],
+    [{ done: true, mbps: 9.6 }, undefined],
+    [{ done: true, mbps: 9.6, uploadMbps: null }, undefined],
+    [{ done: true, mbps: 9.6, uploadMbps: 0 }, undefined],
+    [{ done: true, mbps: 9.6, uploadMbps: 'fast' }, undefined],
+    [{ done: true, mbps: 9.6, uploadMbps: Infinity }, undefined],
+  ];
+  for (const [state, speed] of cases)
+    assert.equal(routerTestUpload(/** @type {any} */ (state)), speed, JSON.stringify(state));
 });
 
 test('download speed is bits per second over a million', () => {

@@ -210,3 +210,55 @@ test('a config loaded for a session is kept only while that session is signed in
     assert.equal(storage.getItem('kiv.config'), state.config === null ? null : JSON.stringify(state.config), label);
   }
 });
+
+test('speed results go with the home session: every rule that ends it forgets them, the hotspot sign-out does not', () => {
+  const RESULT = { at: 1_760_000_000_000, down: 9.6, test: 'router' };
+  /** @type {[string, () => void, boolean][]} */
+  const rows = [
+    ['home sign-out', () => state.homeSignOut(), false],
+    ['hotspot sign-out', () => state.hotspotSignOut(), true],
+    ['switch-over to another provider', () => state.providerSwitchOver(OTHER), false],
+    ['switch-over to the same provider', () => state.providerSwitchOver(ACME), false],
+    ['provider reset', () => state.providerReset(), false],
+  ];
+  for (const [label, rule, kept] of rows) {
+    startWith({ provider: ACME, home: HOME, wifi: WIFI, config: CONFIG, speeds: [RESULT] });
+    assert.deepEqual(state.speedResults, [RESULT], label);
+    rule();
+    assert.deepEqual(state.speedResults, kept ? [RESULT] : [], label);
+    assert.equal(storage.keys().includes('kiv.speeds'), kept, label);
+    state.loadState();
+    assert.deepEqual(state.speedResults, kept ? [RESULT] : [], `${label}, after a restart`);
+  }
+});
+
+test('a speed result is kept only for the home session that ran the test, and the demo line seeds only an empty list', () => {
+  const OWN = { at: 1_760_000_000_000, down: 9.6, test: 'phone' };
+  const SEED = [{ at: 1_750_000_000_000, down: 9.4, up: 9.1, test: 'router' }];
+  /** @type {[string, () => void, unknown[]][]} */
+  const rows = [
+    ['nothing happened meanwhile', () => {}, [OWN]],
+    ['home sign-out meanwhile', () => state.homeSignOut(), []],
+    ['provider switch-over meanwhile', () => state.providerSwitchOver(OTHER), []],
+    ['another sign-in meanwhile', () => state.startHomeSession(HOME), []],
+  ];
+  for (const [label, meanwhile, expected] of rows) {
+    signedInEverywhere();
+    const session = state.homeSession;
+    meanwhile();
+    state.keepSpeedResultFor(session, /** @type {any} */ (OWN));
+    assert.deepEqual(state.speedResults, expected, label);
+    assert.equal(storage.getItem('kiv.speeds'), expected.length ? JSON.stringify(expected) : null, label);
+  }
+
+  signedInEverywhere();
+  state.seedSpeedResultsFor(state.homeSession, SEED);
+  assert.deepEqual(state.speedResults, SEED);
+  state.keepSpeedResultFor(state.homeSession, /** @type {any} */ (OWN));
+  state.seedSpeedResultsFor(state.homeSession, [{ at: 1, down: 1, test: 'phone' }]);
+  assert.deepEqual(state.speedResults, [OWN, ...SEED], 'a list with results is never seeded again');
+  signedInEverywhere();
+  state.seedSpeedResultsFor(null, SEED);
+  state.seedSpeedResultsFor(state.homeSession, 'not a list');
+  assert.deepEqual([state.speedResults, storage.getItem('kiv.speeds')], [[], null]);
+});

@@ -1,10 +1,15 @@
 // A service client: the transport, the request over it, and the operations over the request.
-import { demoFetch } from '../demo/main.js';
+import { demoFetch, demoSpeedTests } from '../demo/main.js';
 import { createTransport } from './transport.js';
 import { createRequest } from './request.js';
 import { createProviders } from './providers.js';
 import { createHomeOperations } from './home.js';
 import { createHotspotOperations } from './hotspot.js';
+
+// The page reaches the demo provider only through the service client; the demo line's
+// past speed tests are the one thing of it the page shows beside its answers, since
+// the page, not the provider, keeps speed results.
+export { demoSpeedTests };
 
 /** @typedef {import('./transport.js').Bridge} Bridge */
 /** @typedef {import('./transport.js').Answer} Answer */

@@ -52,6 +52,7 @@
  * @property {string} state
  * @property {number | null} [mbps]
  * @property {number | null} [downloadMbps] read when mbps is missing
+ * @property {number | null} [uploadMbps] the upload speed, from a router that measures one
  * @property {string | null} [error]
  */
 

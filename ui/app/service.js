@@ -6,6 +6,7 @@ import {
   DEFAULT_MESSAGE,
   DEMO_CODE,
   SIGN_IN_AGAIN_MESSAGE,
+  demoSpeedTests,
   home,
   hotspot,
   providerDirectory,
@@ -13,7 +14,17 @@ import {
   resolveProvider,
 } from '../api/main.js';
 
-export { ApiError, DEMO_CODE, SIGN_IN_AGAIN_MESSAGE, home, hotspot, providerDirectory, providerInfo, resolveProvider };
+export {
+  ApiError,
+  DEMO_CODE,
+  SIGN_IN_AGAIN_MESSAGE,
+  demoSpeedTests,
+  home,
+  hotspot,
+  providerDirectory,
+  providerInfo,
+  resolveProvider,
+};
 
 /**
  * @typedef {import('../api/main.js').Credentials} Credentials

@@ -1,8 +1,9 @@
-// The page's state: the four persistent variables, credentials and the rules for
-// clearing them. The answers the overviews were last drawn from belong to the same
-// provider and sessions, so the clearing rules forget them too.
+// The page's state: the persistent variables, credentials and the rules for clearing
+// them. The answers the overviews were last drawn from and the speed results belong to
+// the same provider and sessions, so the clearing rules forget them too.
 import { store } from './store.js';
 import { forgetAllLastKnown, forgetLastKnown } from './last-known.js';
+import { readSpeedResults, withSpeedResult } from './lib/speed-history.js';
 
 export { createStore, store } from './store.js';
 
@@ -12,6 +13,7 @@ export { createStore, store } from './store.js';
  * @typedef {import('./service.js').Credentials} Credentials
  * @typedef {{token: string, username: string, fullName: string}} HomeSession
  * @typedef {{token: string, phone: string}} WifiSession
+ * @typedef {import('./lib/speed-history.js').SpeedResult} SpeedResult
  */
 
 /** @type {Provider | null} */
@@ -22,13 +24,19 @@ export let homeSession = null;
 export let wifiSession = null;
 /** @type {PortalConfig | null} */
 export let config = null;
+/**
+ * The speed tests run on the home session's line, newest first; they go with it.
+ * @type {SpeedResult[]}
+ */
+export let speedResults = [];
 
-/** Fills the four variables from storage; from then on they are authoritative. */
+/** Fills the variables from storage; from then on they are authoritative. */
 export function loadState() {
   provider = store.get('provider');
   homeSession = store.get('home');
   wifiSession = store.get('wifi');
   config = store.get('config');
+  speedResults = readSpeedResults(store.get('speeds'));
 }
 
 /**
@@ -71,13 +79,45 @@ export function keepConfigFor(session, fresh) {
   keepConfig(fresh);
 }
 
-/** The config belongs to the home session, so it goes with it. */
+/**
+ * Keeps a finished speed test for the home session that ran it only: one that ends
+ * after a sign-out or a provider change measured nobody's line.
+ * @param {HomeSession | null} session the home session the test started with
+ * @param {SpeedResult} result
+ */
+export function keepSpeedResultFor(session, result) {
+  if (session === null || session !== homeSession) return;
+  speedResults = withSpeedResult(speedResults, result);
+  store.set('speeds', speedResults);
+}
+
+/**
+ * Starts a session's results with ones it did not run itself (the demo line's past
+ * tests), so there is something to show; results of its own are never replaced.
+ * @param {HomeSession | null} session
+ * @param {unknown} results
+ */
+export function seedSpeedResultsFor(session, results) {
+  if (session === null || session !== homeSession || speedResults.length > 0) return;
+  const seeded = readSpeedResults(results);
+  if (seeded.length === 0) return;
+  speedResults = seeded;
+  store.set('speeds', speedResults);
+}
+
+function forgetSpeedResults() {
+  speedResults = [];
+  store.del('speeds');
+}
+
+/** The config and the speed results belong to the home session, so they go with it. */
 export function homeSignOut() {
   homeSession = null;
   config = null;
   store.del('home');
   store.del('config');
   forgetLastKnown('home');
+  forgetSpeedResults();
 }
 
 export function hotspotSignOut() {
@@ -101,6 +141,7 @@ export function providerSwitchOver(chosen) {
   store.del('wifi');
   store.del('config');
   forgetAllLastKnown();
+  forgetSpeedResults();
 }
 
 /** Forgets everything. The caller follows with `applyBrand()` and `go('#/provider')`. */

@@ -2,6 +2,7 @@
 // every route of the service API inside the page, from state of its own.
 import { fail, fields } from './answers.js';
 import { initialState } from './state.js';
+import { pastSpeedTests } from './speed-results.js';
 import { providerRoutes } from './routes/provider.js';
 import { signInRoutes } from './routes/sign-in.js';
 import { accountRoutes } from './routes/account.js';
@@ -78,3 +79,6 @@ export function createDemo({
 
 /** The page's own demo provider. */
 export const demoFetch = createDemo();
+
+/** The demo line's past speed tests, for the page to start its own list with. */
+export const demoSpeedTests = pastSpeedTests(Date.now());

@@ -9,6 +9,8 @@ interface Window {
   drawn: any;
   gates: any;
   opened: any;
+  printed: number;
+  refused: string[];
   result: any;
   ringsSeen: WeakSet<Element>;
   rgba: any;

@@ -35,6 +35,10 @@ export const ICONS = /** @type {Record<string, string>} */ ({
   plus: path('M12 5v14M5 12h14'),
   x: path('M6 6l12 12M18 6 6 18'),
   eye: path('M2 12s3.5-7 10-7 10 7 10 7-3.5 7-10 7S2 12 2 12z') + '<circle cx="12" cy="12" r="3"/>',
+  qr:
+    '<rect x="3" y="3" width="7" height="7" rx="1"/><rect x="14" y="3" width="7" height="7" rx="1"/>' +
+    '<rect x="3" y="14" width="7" height="7" rx="1"/>' +
+    path('M14 14h3v3h-3zM21 14v.01M14 21h.01M17 21h4v-4'),
 });
 
 /** @param {string} name */

@@ -1,7 +1,9 @@
 // The speed test screen: on the router, or a download on this phone.
-import { home } from '../service.js';
-import { hs } from '../state.js';
+import { DEMO_CODE, demoSpeedTests, home } from '../service.js';
+import { homeSession, hs, keepSpeedResultFor, provider, seedSpeedResultsFor, speedResults } from '../state.js';
 import { html } from '../lib/markup.js';
+import { planSpeedFromName, reachesShare } from '../lib/plan-speed.js';
+import { speedResults as speedResultsMarkup } from '../lib/speed-results.js';
 import { poll } from '../lib/polling.js';
 import { icon } from '../lib/icons.js';
 import { find } from '../lib/dom.js';
@@ -20,17 +22,13 @@ const ROUTER_POLLS = 30;
 const ROUTER_TEST_STOPPED = 'The router test stopped. Try again later.';
 
 /**
- * Judges the speed as the customer reads it, to one decimal, so that "8.0" is never
- * called below what 8.0 reaches. Counted in whole tenths so that speeds on the
- * thresholds count as reaching them.
  * @param {number} speed measured, Mbps
  * @param {number | null | undefined} plan the plan's download speed, Mbps
  */
 export function speedVerdict(speed, plan) {
   if (!plan) return '';
-  const tenths = Math.round(Number(speedText(speed)) * 10);
-  if (tenths >= plan * 8) return 'That matches your plan.';
-  if (tenths >= plan * 5) return 'A bit below your plan.';
+  if (reachesShare(speed, plan, 80)) return 'That matches your plan.';
+  if (reachesShare(speed, plan, 50)) return 'A bit below your plan.';
   return 'Well below your plan. If it stays like this, report it in Help.';
 }
 
@@ -42,6 +40,17 @@ export function routerTestSpeed(state) {
   if (state.error !== undefined && state.error !== null && state.error !== '') return null;
   const speed = Number(state.mbps ?? state.downloadMbps);
   return Number.isFinite(speed) && speed > 0 ? speed : null;
+}
+
+/**
+ * The upload speed a finished router test reports, read as its download is, when it
+ * measured one.
+ * @param {SpeedTestState} state
+ * @returns {number | undefined}
+ */
+export function routerTestUpload(state) {
+  const speed = Number(state.uploadMbps);
+  return Number.isFinite(speed) && speed > 0 ? speed : undefined;
 }
 
 /**
@@ -105,6 +114,8 @@ async function phoneDownload(progress, shown) {
 export async function speedView() {
   const [record, subscriber] = await Promise.all([home.router(hs()).catch(() => null), home.me(hs())]);
   const plan = Number(subscriber?.speedDownload) > 0 ? subscriber.speedDownload : null;
+  const namedPlan = planSpeedFromName(subscriber?.planName);
+  if (provider?.code === DEMO_CODE) seedSpeedResultsFor(homeSession, demoSpeedTests);
   const onRouter = record?.canSpeedTest === true;
   const routerButton =
     onRouter &&
@@ -115,12 +126,24 @@ export async function speedView() {
 <small class="muted">Mbps download${plan && ` · your plan is ${plan} Mbps`}</small>
 </div>
 <div class="stack">${routerButton}<button class="${onRouter ? 'btn ghost' : 'btn'}" type="button" id="phone-test">${icon('gauge')}Test on this phone</button></div>
-<p class="hint">The router test shows what reaches your house. The phone test also includes your Wi-Fi, so it's lower far from the router.</p>`;
+<p class="hint">The router test shows what reaches your house. The phone test also includes your Wi-Fi, so it's lower far from the router.</p>
+<section class="stack" id="speed-results">${speedResultsMarkup(speedResults, namedPlan)}</section>`;
   return {
     html: page({ title: 'Speed test', back: '#/router', body }),
     mount(root) {
       const status = find(root, '#speed-status', HTMLElement);
       const value = find(root, '#speed-value', HTMLElement);
+      const results = find(root, '#speed-results', HTMLElement);
+      /**
+       * Keeps a result for the session the test started in, and shows the list as it
+       * now stands.
+       * @param {typeof homeSession} session
+       * @param {Omit<import('../state.js').SpeedResult, 'at'>} result
+       */
+      const keep = (session, result) => {
+        keepSpeedResultFor(session, { at: Date.now(), ...result });
+        results.innerHTML = String(speedResultsMarkup(speedResults, namedPlan));
+      };
       /** @param {string} statusText @param {string} [valueText] */
       const show = (statusText, valueText) => {
         status.textContent = statusText;
@@ -131,6 +154,7 @@ export async function speedView() {
       if (routerTest instanceof HTMLButtonElement) {
         routerTest.addEventListener('click', () =>
           busy(routerTest, async () => {
+            const session = homeSession;
             show('Testing on the router…', '…');
             let finished = /** @type {SpeedTestState | null} */ (null);
             /** @type {Awaited<ReturnType<typeof poll>>} */
@@ -161,6 +185,7 @@ export async function speedView() {
               show("The router couldn't finish the test. Try again in a few minutes, or use the phone test.", '–');
             } else {
               show(`Router test · ${speedVerdict(speed, plan)}`, speedText(speed));
+              keep(session, { test: 'router', down: speed, up: routerTestUpload(finished) });
             }
           }),
         );
@@ -169,6 +194,7 @@ export async function speedView() {
       const phoneTest = find(root, '#phone-test', HTMLButtonElement);
       phoneTest.addEventListener('click', () =>
         busy(phoneTest, async () => {
+          const session = homeSession;
           show('Testing on this phone…');
           try {
             const speed = await phoneDownload(
@@ -179,6 +205,7 @@ export async function speedView() {
             );
             if (speed === null) return;
             show(`Phone test · ${speedVerdict(speed, plan)}`, speedText(speed));
+            keep(session, { test: 'phone', down: speed });
           } catch {
             show("The test couldn't run. Check you're online.", '–');
           }

@@ -3,6 +3,7 @@ import { home, messageOf } from '../service.js';
 import { hs } from '../state.js';
 import { html } from '../lib/markup.js';
 import { icon } from '../lib/icons.js';
+import { qrDrawing, wifiJoinText } from '../lib/wifi-qr.js';
 import { find } from '../lib/dom.js';
 import { page } from '../frame/page.js';
 import { confirmSheet } from '../frame/sheet.js';
@@ -43,6 +44,22 @@ function checkAsTyped(input, valid, hint) {
   check();
 }
 
+/**
+ * The card a phone reads to join the network, to show or to print. The password
+ * is in the code; as text it shows only on request.
+ * @param {string} name
+ * @param {string} password
+ */
+function joinCard(name, password) {
+  return html`<div class="card stack center qr-card" id="qr-card">
+<h2 class="qr-title" tabindex="-1">Scan to join the Wi-Fi</h2>
+${qrDrawing(wifiJoinText(name, password), `QR code to join ${name}`)}
+<p class="kv"><span>Wi-Fi name</span><b class="qr-name">${name}</b></p>
+<p class="kv" id="qr-password" hidden><span>Password</span><b class="qr-name"></b></p>
+<div class="row2 qr-actions"><button class="btn ghost small" type="button" id="qr-show-pw" aria-pressed="false">Show password on card</button><button class="btn small" type="button" id="qr-print">Print card</button></div>
+</div>`;
+}
+
 /** @type {View} */
 export async function wifiView() {
   const networks = await home.routerWifi(hs()).catch(() => []);
@@ -55,7 +72,9 @@ export async function wifiView() {
 <p class="hint">At least 8 characters. Mix words and numbers so neighbours can't guess it.</p>
 <button class="btn" type="submit">Save</button>
 </form>
-<p class="note">Every phone, TV and laptop will disconnect and need the new password.</p>`;
+<p class="note">Every phone, TV and laptop will disconnect and need the new password.</p>
+<button class="btn ghost" type="button" id="show-qr" aria-controls="qr-area">${icon('qr')}Show QR code to join</button>
+<div class="qr-area" id="qr-area"></div>`;
   return {
     html: page({ title: 'Wi-Fi name & password', back: '#/router', body }),
     mount(root) {
@@ -71,6 +90,7 @@ export async function wifiView() {
         passwordInput.type = shown ? 'text' : 'password';
         showButton.setAttribute('aria-pressed', String(shown));
       });
+      wireJoinCard(root, form, nameInput, passwordInput);
       form.addEventListener('submit', (event) => {
         event.preventDefault();
         const shown = rememberScreen();
@@ -90,4 +110,39 @@ export async function wifiView() {
       });
     },
   };
+}
+
+/**
+ * Draws the join card for the name and password typed, when the form would take
+ * them, and takes it away as soon as either changes: a card must never show a
+ * network other than the one typed. The password lives only in the form and the
+ * card, and goes with the screen.
+ * @param {ParentNode} root
+ * @param {HTMLFormElement} form
+ * @param {HTMLInputElement} nameInput
+ * @param {HTMLInputElement} passwordInput
+ */
+function wireJoinCard(root, form, nameInput, passwordInput) {
+  const area = find(root, '#qr-area', HTMLElement);
+  const showButton = find(root, '#show-qr', HTMLButtonElement);
+  const clear = () => area.replaceChildren();
+  nameInput.addEventListener('input', clear);
+  passwordInput.addEventListener('input', clear);
+  showButton.addEventListener('click', () => {
+    if (!form.reportValidity()) return;
+    const password = passwordInput.value;
+    area.innerHTML = String(joinCard(nameInput.value.trim(), password));
+    const passwordLine = find(area, '#qr-password', HTMLElement);
+    const passwordText = find(passwordLine, 'b', HTMLElement);
+    const passwordButton = find(area, '#qr-show-pw', HTMLButtonElement);
+    passwordButton.addEventListener('click', () => {
+      const shown = passwordLine.hidden;
+      passwordText.textContent = shown ? password : '';
+      passwordLine.hidden = !shown;
+      passwordButton.setAttribute('aria-pressed', String(shown));
+    });
+    find(area, '#qr-print', HTMLButtonElement).addEventListener('click', () => window.print());
+    // Where a screen reader goes on from, and brings the card into view.
+    find(area, '.qr-title', HTMLElement).focus();
+  });
 }
