@@ -1,6 +1,6 @@
 import { test, beforeEach } from 'node:test';
 import assert from 'node:assert/strict';
-import { MemoryStorage, installLocalStorage } from './support/memory-storage.js';
+import { MemoryStorage, installStorageWith } from './support/memory-storage.js';
 import * as state from '../../ui/app/state.js';
 import {
   forgetLastKnown,
@@ -28,9 +28,7 @@ let storage;
 
 /** Fills storage with the given items and loads them, as at start-up. */
 function startWith(items) {
-  storage = new MemoryStorage();
-  for (const [key, value] of Object.entries(items)) storage.setItem(`kiv.${key}`, JSON.stringify(value));
-  installLocalStorage(storage);
+  storage = installStorageWith(items);
   state.loadState();
 }
 

@@ -42,3 +42,15 @@ export class MemoryStorage {
 export function installLocalStorage(storage) {
   Object.defineProperty(globalThis, 'localStorage', { value: storage, configurable: true, writable: true });
 }
+
+/**
+ * Makes a fresh storage holding `items` the way the page stores them (under "kiv.", as
+ * JSON) the page's local storage.
+ * @param {Record<string, unknown>} items
+ */
+export function installStorageWith(items) {
+  const storage = new MemoryStorage();
+  for (const [key, value] of Object.entries(items)) storage.setItem(`kiv.${key}`, JSON.stringify(value));
+  installLocalStorage(storage);
+  return storage;
+}
