@@ -214,3 +214,20 @@ test('a payment left waiting shows as not confirmed on a later visit, unless it 
   laterVisit.clearReceipts('home');
   assert.equal(storage.getItem('kiv.receipts-home'), null);
 });
+
+test('a payment answered after its book was cleared is kept in no book, and ending it writes nothing', async () => {
+  /** @type {(answer: unknown) => void} */
+  let answer = () => {};
+  const paying = startPayment(
+    'wifi',
+    { what: 'Daily 1 GB', amount: 30, phone: '0712345789' },
+    () => new Promise((resolve) => (answer = resolve)),
+    LATE_EVENING,
+  );
+  clearReceipts('wifi');
+  answer({ checkoutRequestId: 'ws_CO_9' });
+  const { receipt: late } = await paying;
+  assert.deepEqual(receiptsOf('wifi'), []);
+  endPayment('wifi', late.at, 'paid');
+  assert.equal(storage.getItem('kiv.receipts-wifi'), null);
+});

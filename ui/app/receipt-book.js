@@ -20,6 +20,21 @@ const STORAGE_KEYS = { home: 'receipts-home', wifi: 'receipts-wifi' };
 const books = {};
 
 /**
+ * How often each book was cleared: a payment whose request was answered after its
+ * book was cleared belongs to the customer or provider that went, not to the new book.
+ * @type {Record<Mode, number>}
+ */
+const clearings = { home: 0, wifi: 0 };
+
+/**
+ * The book as a payment starts, to be handed back when it is recorded.
+ * @param {Mode} mode
+ */
+export function edition(mode) {
+  return clearings[mode];
+}
+
+/**
  * @param {Mode} mode
  * @returns {Receipt[]} newest first
  */
@@ -41,18 +56,23 @@ function keep(mode, receipts) {
 /**
  * @param {Mode} mode
  * @param {Receipt} receipt
+ * @param {number} started the book's `edition` when the payment started
  */
-export function recordPayment(mode, receipt) {
+export function recordPayment(mode, receipt, started) {
+  if (started !== clearings[mode]) return;
   keep(mode, addReceipt(receiptsOf(mode), receipt));
 }
 
 /**
+ * Ends a payment of the book; one cleared away meanwhile stays gone.
  * @param {Mode} mode
  * @param {number} at when the payment started
  * @param {Ending} ending
  */
 export function endPayment(mode, at, ending) {
-  keep(mode, endReceipt(receiptsOf(mode), at, ending));
+  const receipts = receiptsOf(mode);
+  if (!receipts.some((receipt) => receipt.at === at)) return;
+  keep(mode, endReceipt(receipts, at, ending));
 }
 
 /**
@@ -61,6 +81,7 @@ export function endPayment(mode, at, ending) {
  * @param {Mode} mode
  */
 export function clearReceipts(mode) {
+  clearings[mode] += 1;
   books[mode] = [];
   store.del(STORAGE_KEYS[mode]);
 }

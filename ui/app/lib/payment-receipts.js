@@ -3,7 +3,7 @@
 // and the question before paying the same again.
 import { ApiError } from '../service.js';
 import { feature, provider } from '../state.js';
-import { endPayment, receiptsOf, recordPayment } from '../receipt-book.js';
+import { edition, endPayment, receiptsOf, recordPayment } from '../receipt-book.js';
 import { html } from './markup.js';
 import { fmtNairobiDateTime, money } from './formats.js';
 import { textOf } from './fields.js';
@@ -32,6 +32,7 @@ const ENDING_WORDS = { pending: 'Waiting', paid: 'Paid', unconfirmed: 'Not confi
  * @returns {Promise<{answer: T, receipt: Receipt}>}
  */
 export async function startPayment(mode, { what, amount, currency, phone }, send, now) {
+  const book = edition(mode);
   const started = {
     at: now,
     what: textOf(what),
@@ -46,13 +47,13 @@ export async function startPayment(mode, { what, amount, currency, phone }, send
     answer = await send();
   } catch (failure) {
     const refused = failure instanceof ApiError && failure.status !== 0;
-    recordPayment(mode, { ...started, reference: '', ending: refused ? 'failed' : 'unconfirmed' });
+    recordPayment(mode, { ...started, reference: '', ending: refused ? 'failed' : 'unconfirmed' }, book);
     throw failure;
   }
   const reference = answer instanceof Object && 'checkoutRequestId' in answer ? textOf(answer.checkoutRequestId) : '';
   /** @type {Receipt} */
   const receipt = { ...started, reference, ending: 'pending' };
-  recordPayment(mode, receipt);
+  recordPayment(mode, receipt, book);
   return { answer, receipt };
 }
 
