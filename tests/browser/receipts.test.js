@@ -36,7 +36,7 @@ const receiptRows = (page) =>
   page.$$eval('#receipts .row', (rows) =>
     rows.map((row) =>
       [
-        ...[...row.querySelectorAll('.grow > *')].map((part) => part.textContent),
+        ...[...row.querySelectorAll('.grow > :not(a)')].map((part) => part.textContent),
         row.querySelector('.tag')?.textContent,
         ...[...row.querySelectorAll('button, a')].map(
           (control) => control.getAttribute('aria-label') ?? control.textContent,
@@ -109,7 +109,7 @@ test('a renewal seen paid and one left waiting are listed, newest first, with co
   await page.waitForSelector('#payf');
   const reportLabel = 'Report this payment of KES 2,000, 16 Dec, 00:05';
   assert.deepEqual(await receiptRows(page), [
-    `KES 2,000 · Home 10 Mbps | 16 Dec, 00:05 · Phone ending 789 · Acme Fibre | Ref ws_2 | Not confirmed | Copy reference ws_2 | ${reportLabel}`,
+    `KES 2,000 · Home 10 Mbps | 16 Dec, 00:05 · Phone ending 789 · Acme Fibre | Ref ws_2 | Not confirmed | ${reportLabel} | Copy reference ws_2`,
     'KES 2,000 · Home 10 Mbps | 15 Dec, 23:58 · Phone ending 789 · Acme Fibre | Ref ws_1 | Paid | Copy reference ws_1',
   ]);
   assert.ok(!JSON.stringify(await stored(page, 'receipts-home')).includes('712345'), 'only the last digits are stored');
@@ -203,7 +203,7 @@ test('a stored book is drawn safely: a payment from an earlier visit is not conf
   assert.equal(rows.length, 100);
   assert.equal(
     rows[0],
-    `KES 2,000 · ${HOSTILE} | 16 Dec, 00:05 · Phone ending 789 · ${HOSTILE} | Ref ${HOSTILE} | Not confirmed | Copy reference ${HOSTILE} | Report this payment of KES 2,000, 16 Dec, 00:05`,
+    `KES 2,000 · ${HOSTILE} | 16 Dec, 00:05 · Phone ending 789 · ${HOSTILE} | Ref ${HOSTILE} | Not confirmed | Report this payment of KES 2,000, 16 Dec, 00:05 | Copy reference ${HOSTILE}`,
   );
   assert.match(rows[1], /15 Dec, 23:57 .* Paid/);
   assert.ok(!rows.some((row) => row.includes('oldest')), 'the 101st is dropped');

@@ -116,9 +116,9 @@ function receiptRow(receipt, reportable) {
     html`<a class="btn small ghost" href="${reportAddress(receipt)}" aria-label="Report this payment of ${amount}, ${when}">Report</a>`;
   return html`<div class="row"><span class="grow"><b>${amount}${receipt.what && ` · ${receipt.what}`}</b><small>${details}</small><small>${
     receipt.reference ? `Ref ${receipt.reference}` : 'No reference'
-  }</small></span><span class="${receipt.ending === 'paid' ? 'tag ok' : 'tag'}">${ENDING_WORDS[receipt.ending]}</span>${
+  }</small>${report}</span><span class="${receipt.ending === 'paid' ? 'tag ok' : 'tag'}">${ENDING_WORDS[receipt.ending]}</span>${
     receipt.reference && copyButton(receipt.reference, `Copy reference ${receipt.reference}`)
-  }${report}</div>`;
+  }</div>`;
 }
 
 /**
