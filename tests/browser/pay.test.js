@@ -205,14 +205,16 @@ test('thirty checks without a change: the not-seen card, and the button can pay 
   assert.ok(shownAfter !== null && shownAfter >= 120_000, `shown after ${shownAfter} ms`);
   assert.equal(
     await waiting(page),
-    "We haven't seen the payment yet\nIf you paid, it can take a few minutes to show. If no prompt came, check the number and try again.",
+    "We haven't seen the payment yet\nIf you paid, it can take a few minutes to show. If no prompt came, check the number and try again.\nDon't pay again yet. It may still go through.\nContact your provider",
   );
   await advance(page, 60_000, { step: 5000 });
   assert.equal(checks(), 30);
   await page.clock.resume();
   assert.deepEqual(await auditBothSchemes(page), { light: [], dark: [] });
 
+  // The same amount again so soon asks first, since both may go through.
   await page.click('#payf button');
+  await page.click('.sheet .btn:not(.ghost)');
   await page.waitForSelector('#wait .spin');
   assert.equal(payments().length, 2, 'a new payment starts again from waiting');
 });

@@ -26,7 +26,8 @@ const LOOPBACK_HOSTS = new Set(['127.0.0.1', 'localhost', '[::1]']);
  * @property {Record<string, unknown>} [storage] items by short name ("provider", "home",
  *   "wifi", "config", "lastKnown"), stored as JSON under "kiv." before the page's script runs
  * @property {string} [hash] the address's hash to open, e.g. "#/help"
- * @property {boolean} [clock] install Playwright's fake clock before the page loads
+ * @property {boolean | number} [clock] install Playwright's fake clock before the page
+ *   loads, at the given time (milliseconds since the epoch) or at the real one
  * @property {number} [now] a moment the page's Date reads at all times, while its timers run
  *
  * @typedef {object} OpenedApp
@@ -76,7 +77,7 @@ export async function startSuite({ browserArgs = [] } = {}) {
         (route) => route.abort(),
       );
       await context.addInitScript(seedStorage, storage);
-      if (clock) await context.clock.install();
+      if (clock !== false) await context.clock.install(typeof clock === 'number' ? { time: clock } : undefined);
       if (now !== undefined) await context.clock.setFixedTime(now);
       const page = await context.newPage();
       page.setDefaultTimeout(5000);

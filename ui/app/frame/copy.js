@@ -5,9 +5,12 @@ import { icon } from '../lib/icons.js';
 import { findAll } from '../lib/dom.js';
 import { toast } from './toast.js';
 
-/** @param {string} code */
-export function copyButton(code) {
-  return html`<button class="iconbtn copy" type="button" aria-label="Copy code ${code}" data-copy="${code}">${icon(
+/**
+ * @param {string} code
+ * @param {string} [label] what the button says to assistive technology
+ */
+export function copyButton(code, label = `Copy code ${code}`) {
+  return html`<button class="iconbtn copy" type="button" aria-label="${label}" data-copy="${code}">${icon(
     'copy',
   )}</button>`;
 }

@@ -14,6 +14,15 @@ const timeFormat = new Intl.DateTimeFormat(LOCALE, {
   minute: '2-digit',
   hourCycle: 'h23',
 });
+/** The platform's own zone, for times the provider reads as well as the customer. */
+const NAIROBI = 'Africa/Nairobi';
+const nairobiDateFormat = new Intl.DateTimeFormat(LOCALE, { day: 'numeric', month: 'short', timeZone: NAIROBI });
+const nairobiTimeFormat = new Intl.DateTimeFormat(LOCALE, {
+  hour: '2-digit',
+  minute: '2-digit',
+  hourCycle: 'h23',
+  timeZone: NAIROBI,
+});
 
 /**
  * @param {number | string | null | undefined} amount
@@ -56,6 +65,17 @@ export function fmtDate(text) {
 export function fmtDateTime(text) {
   const date = parseDate(text);
   return date ? `${dateFormat.format(date)}, ${timeFormat.format(date)}` : '';
+}
+
+/**
+ * A moment as fmtDateTime lays it out, but in Nairobi whatever the device's zone:
+ * for moments the page keeps itself and may hand to the provider in a report.
+ * @param {number} moment milliseconds since the epoch
+ */
+export function fmtNairobiDateTime(moment) {
+  const date = new Date(moment);
+  if (Number.isNaN(date.getTime())) return '';
+  return `${nairobiDateFormat.format(date)}, ${nairobiTimeFormat.format(date)}`;
 }
 
 /**

@@ -10,7 +10,10 @@ export function checkYourPhoneCard(line) {
   return html`<div class="card center stack"><span class="spin big" aria-hidden="true"></span><b>Check your phone</b><p class="muted">${line}</p></div>`;
 }
 
-/** @param {string} line what happens if the customer did pay */
-export function notSeenYetCard(line) {
-  return html`<div class="card center stack"><b>We haven't seen the payment yet</b><p class="muted">${line}</p></div>`;
+/**
+ * @param {string} line what happens if the customer did pay
+ * @param {import('./markup.js').Markup} [next] what to do meanwhile
+ */
+export function notSeenYetCard(line, next = html``) {
+  return html`<div class="card center stack"><b>We haven't seen the payment yet</b><p class="muted">${line}</p>${next}</div>`;
 }

@@ -5,6 +5,14 @@ import { provider, providerCode, startWifiSession, wifiSession, ws } from '../st
 import { html } from '../lib/markup.js';
 import { intlPhone, localPhone, money } from '../lib/formats.js';
 import { PAYMENT_CHECKS, PAYMENT_CHECK_MS, checkYourPhoneCard, notSeenYetCard } from '../lib/payment.js';
+import {
+  dontPayAgain,
+  endOf,
+  payAgainAgreed,
+  receiptSection,
+  showReceipts,
+  startPayment,
+} from '../lib/payment-receipts.js';
 import { poll, sleep } from '../lib/polling.js';
 import { find } from '../lib/dom.js';
 import { textOf } from '../lib/fields.js';
@@ -146,26 +154,43 @@ function showWaiting(waiting, card) {
  * @param {HotspotOffer} offer
  * @param {string} phone as typed
  * @param {HTMLElement} waiting
+ * @param {HTMLElement} receipts the screen's list of payments
  */
-async function purchase(offer, phone, waiting) {
+async function purchase(offer, phone, waiting, receipts) {
   const shown = rememberScreen();
   const chosen = provider;
   const newBundle = newBundleWatch(wifiSession ? await bundlesBefore() : null);
-  const answer = await hotspot.buy(providerCode(), offer.id, intlPhone(phone));
+  const sent = intlPhone(phone);
+  const details = { what: offer.planName, amount: Number(offer.price), currency: offer.currency, phone: sent };
+  const { answer, receipt } = await startPayment(
+    'wifi',
+    details,
+    () => hotspot.buy(providerCode(), offer.id, sent),
+    Date.now(),
+  ).finally(() => showReceipts(receipts, 'wifi'));
   showWaiting(waiting, checkYourPhoneCard(answer?.message || 'Enter your M-Pesa PIN.'));
+  // A watch that ends without seeing the bundle, a failed check or the customer
+  // leaving included, leaves the payment not confirmed: it may still arrive by SMS.
   const notSeen = () => {
-    if (shown()) showWaiting(waiting, notSeenYetCard('If you paid, your code arrives by SMS in a few minutes.'));
+    endOf('wifi', receipt, 'unconfirmed');
+    if (!shown()) return;
+    showWaiting(
+      waiting,
+      notSeenYetCard('If you paid, your code arrives by SMS in a few minutes.', dontPayAgain(receipt)),
+    );
+    showReceipts(receipts, 'wifi');
   };
   /** @type {boolean} */
   let paid;
   try {
     paid = await watchPayment(() => paymentSeen(answer, newBundle, chosen), shown);
   } catch (failure) {
-    // The watch is over, so the spinner goes; the payment may still arrive by SMS.
+    // The watch is over, so the spinner goes.
     notSeen();
     throw failure;
   }
   if (paid) {
+    endOf('wifi', receipt, 'paid');
     toast('Paid. Your bundle is ready.');
     go('#/hotspot');
     return;
@@ -192,16 +217,19 @@ export async function buyView(params) {
         offer.currency,
       )}</b></div><form class="stack" id="buy"><label class="field">M-Pesa number<input type="tel" name="phone" autocomplete="tel" value="${localPhone(
         wifiSession?.phone,
-      )}" required></label><button class="btn mpesa" type="submit">Pay with M-Pesa</button></form></div><div id="waiting" aria-live="polite" hidden></div><p class="hint center">You get a code you can use on the hotspot any time. It's also sent to you by SMS.</p>`,
+      )}" required></label><button class="btn mpesa" type="submit">Pay with M-Pesa</button></form></div><div id="waiting" aria-live="polite" hidden></div><p class="hint center">You get a code you can use on the hotspot any time. It's also sent to you by SMS.</p>${receiptSection()}`,
     }),
     mount(root) {
       const form = find(root, '#buy', HTMLFormElement);
       const input = find(form, 'input', HTMLInputElement);
       const button = find(form, 'button', HTMLButtonElement);
       const waiting = find(root, '#waiting', HTMLElement);
-      form.addEventListener('submit', (event) => {
+      const receipts = find(root, '#receipts', HTMLElement);
+      showReceipts(receipts, 'wifi');
+      form.addEventListener('submit', async (event) => {
         event.preventDefault();
-        busy(button, () => purchase(offer, input.value, waiting));
+        if (!(await payAgainAgreed('wifi', Number(offer.price), Date.now()))) return;
+        busy(button, () => purchase(offer, input.value, waiting, receipts));
       });
     },
   };

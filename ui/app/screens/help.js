@@ -17,6 +17,7 @@ import { icon } from '../lib/icons.js';
 import { callAddress, mailAddress } from '../lib/addresses.js';
 import { textOf } from '../lib/fields.js';
 import { applyBrand } from '../lib/brand.js';
+import { clearReceipts } from '../receipt-book.js';
 import { findAll } from '../lib/dom.js';
 import { empty, footer, page } from '../frame/page.js';
 import { confirmSheet } from '../frame/sheet.js';
@@ -167,15 +168,19 @@ export async function helpView() {
       }
       root.querySelector('#out-home')?.addEventListener('click', () => {
         homeSignOut();
+        clearReceipts('home');
         render();
       });
       root.querySelector('#out-wifi')?.addEventListener('click', () => {
         hotspotSignOut();
+        clearReceipts('wifi');
         render();
       });
       root.querySelector('#switch')?.addEventListener('click', async () => {
         if (!(await confirmSheet('Change provider?', "You'll be signed out here.", 'Change'))) return;
         providerReset();
+        clearReceipts('home');
+        clearReceipts('wifi');
         applyBrand();
         go('#/provider');
       });

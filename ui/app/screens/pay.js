@@ -4,6 +4,14 @@ import { hs } from '../state.js';
 import { html } from '../lib/markup.js';
 import { fmtDate, intlPhone, localPhone, money } from '../lib/formats.js';
 import { PAYMENT_CHECKS, PAYMENT_CHECK_MS, checkYourPhoneCard, notSeenYetCard } from '../lib/payment.js';
+import {
+  dontPayAgain,
+  endOf,
+  payAgainAgreed,
+  receiptSection,
+  showReceipts,
+  startPayment,
+} from '../lib/payment-receipts.js';
 import { poll } from '../lib/polling.js';
 import { find } from '../lib/dom.js';
 import { page } from '../frame/page.js';
@@ -12,6 +20,7 @@ import { toast } from '../frame/toast.js';
 
 /** @typedef {import('../frame/navigation.js').View} View */
 /** @typedef {import('../service.js').Subscriber} Subscriber */
+/** @typedef {import('../lib/receipts.js').Receipt} Receipt */
 
 /**
  * The currency as people write it before or after an amount: KES, Ksh, Sh, shillings.
@@ -66,12 +75,13 @@ export function paidToOf(answer) {
 
 /**
  * Watches the subscriber record until the paid-to date moves, for as long as the
- * waiting area is on screen.
+ * waiting area is on screen, and tells the receipt book how the payment ended.
  * @param {HTMLElement} area
  * @param {{paidTo: string | null}} latest the newest paid-to date the screen has seen,
  *   kept up to date here so that the next payment compares with it
+ * @param {Receipt} receipt
  */
-async function watchRenewal(area, latest) {
+async function watchRenewal(area, latest, receipt) {
   const before = latest.paidTo;
   let renewed = /** @type {Subscriber | null} */ (null);
   const outcome = await poll({
@@ -95,12 +105,15 @@ async function watchRenewal(area, latest) {
       return true;
     },
   });
+  // A payment the screen stopped watching was not seen, whatever became of it.
+  endOf('home', receipt, outcome === 'seen' ? 'paid' : 'unconfirmed');
   if (outcome === 'seen') {
     area.innerHTML = String(paidCard(renewed?.subscriptionEnd));
   } else if (outcome === 'limit') {
     area.innerHTML = String(
       notSeenYetCard(
         'If you paid, it can take a few minutes to show. If no prompt came, check the number and try again.',
+        dontPayAgain(receipt),
       ),
     );
   }
@@ -119,7 +132,8 @@ export async function payView() {
 <button class="btn mpesa">Pay with M-Pesa</button>
 </form></div>
 <div id="wait" aria-live="polite"></div>
-<p class="hint center">You'll get a prompt on the phone. Enter your M-Pesa PIN there; this screen updates by itself.</p>`;
+<p class="hint center">You'll get a prompt on the phone. Enter your M-Pesa PIN there; this screen updates by itself.</p>
+${receiptSection()}`;
 
   return {
     html: page({ title: 'Renew', back: '#/home', body }),
@@ -129,17 +143,28 @@ export async function payView() {
       const phoneInput = find(form, 'input[name="phone"]', HTMLInputElement);
       const submit = find(form, 'button', HTMLButtonElement);
       const area = find(root, '#wait', HTMLElement);
-      form.addEventListener('submit', (event) => {
+      const receipts = find(root, '#receipts', HTMLElement);
+      showReceipts(receipts, 'home');
+      form.addEventListener('submit', async (event) => {
         event.preventDefault();
         const amount = readAmount(amountInput.value);
         if (amount === null) {
           toast('Enter the amount.', 'bad');
           return;
         }
+        if (!(await payAgainAgreed('home', amount, Date.now()))) return;
+        const phone = intlPhone(phoneInput.value);
+        const details = { what: me.planName, amount, phone };
         busy(submit, async () => {
-          await home.pay(hs(), intlPhone(phoneInput.value), amount);
+          const { receipt } = await startPayment(
+            'home',
+            details,
+            () => home.pay(hs(), phone, amount),
+            Date.now(),
+          ).finally(() => showReceipts(receipts, 'home'));
           area.innerHTML = String(checkYourPhoneCard(`Enter your M-Pesa PIN on the prompt for ${money(amount)}.`));
-          await watchRenewal(area, latest);
+          await watchRenewal(area, latest, receipt);
+          showReceipts(receipts, 'home');
         });
       });
     },

@@ -1,6 +1,7 @@
 // The provider screen: the directory search, the code form and the demo.
 import { DEMO_CODE, providerDirectory, providerInfo, resolveProvider } from '../service.js';
 import { providerSwitchOver } from '../state.js';
+import { clearReceipts } from '../receipt-book.js';
 import { html } from '../lib/markup.js';
 import { icon } from '../lib/icons.js';
 import { applyBrand } from '../lib/brand.js';
@@ -74,6 +75,8 @@ function choose(button, lookUp) {
     const chosen = await lookUp();
     if (!shown()) return;
     providerSwitchOver(chosen);
+    clearReceipts('home');
+    clearReceipts('wifi');
     applyBrand();
     go('#/signin');
   });

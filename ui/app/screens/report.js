@@ -21,13 +21,20 @@ export const REPORT_KINDS = [
   { value: 'OTHER', label: 'Something else', category: 'GENERAL_INQUIRY' },
 ];
 
-/** @type {View} */
-export async function reportView() {
+/**
+ * The form opens on the first kind, or on the kind and text another screen filled in
+ * (a payment not confirmed), for the customer to send or change.
+ * @type {View}
+ */
+export async function reportView(params) {
+  const wanted = REPORT_KINDS.find((kind) => kind.value === params.get('kind')) ?? REPORT_KINDS[0];
   const choices = REPORT_KINDS.map(
-    (kind, index) =>
-      html`<label><input type="radio" name="kind" value="${kind.value}"${index === 0 && html` checked`}>${kind.label}</label>`,
+    (kind) =>
+      html`<label><input type="radio" name="kind" value="${kind.value}"${kind === wanted && html` checked`}>${kind.label}</label>`,
   );
-  const details = html`<label class="field">Tell us more<textarea name="desc" rows="4" placeholder="When did it start? Which lights are on the router?"></textarea></label>`;
+  const details = html`<label class="field">Tell us more<textarea name="desc" rows="4" placeholder="When did it start? Which lights are on the router?">${
+    params.get('text') ?? ''
+  }</textarea></label>`;
   return {
     html: page({
       title: 'Report a problem',
