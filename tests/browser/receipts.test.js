@@ -3,7 +3,7 @@ import assert from 'node:assert/strict';
 import { suiteForFile, settle, sheetParts, stored, storedKeys } from './support/app-page.js';
 import { auditBothSchemes } from './support/axe.js';
 import { stubService, ok } from './support/stub-service.js';
-import { ACME, HOME, HOSTILE, WIFI } from './support/fixtures.js';
+import { ACME, DEMO, DEMO_WIFI, HOME, HOSTILE, WIFI } from './support/fixtures.js';
 
 const CONFIG = { features: { makePayment: true, support: true } };
 const PAID_TO = '2030-03-13T10:00:00';
@@ -255,4 +255,31 @@ test('hotspot purchases keep their own book; signing out of a mode clears its bo
     (await storedKeys(page)).filter((key) => key.includes('receipts')),
     [],
   );
+});
+
+test('the demo starts both books with its customer’s past payments, one left to report', async () => {
+  const { page, app, pageErrors } = await suite.open({
+    storage: { provider: DEMO, home: HOME, wifi: DEMO_WIFI, config: { features: {} } },
+    hash: '#/home',
+  });
+  await app.evaluate((app) => app.go('#/pay'));
+  await page.waitForSelector('#receipts .row');
+  const rows = await receiptRows(page);
+  assert.equal(rows.length, 3);
+  assert.match(
+    rows[0],
+    /^KES 2,000 · Home 10 Mbps \| .* · Phone ending 789 · Sample Fibre \| Ref ws_CO_DEMO_4417 \| Not confirmed \| Report this payment/,
+  );
+  assert.ok(
+    rows.slice(1).every((row) => row.includes('| Paid |')),
+    rows.join('\n'),
+  );
+
+  await app.evaluate((app) => app.go('#/buy?plan=h2'));
+  await page.waitForSelector('.screen:has(#buy) #receipts .row');
+  assert.deepEqual(
+    (await receiptRows(page)).map((row) => row.includes('Daily 1 GB') && row.includes('| Paid |')),
+    [true, true],
+  );
+  assert.deepEqual(pageErrors, []);
 });

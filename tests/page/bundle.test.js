@@ -65,6 +65,7 @@ test('each shipped script carries the exports the page and its tests import', as
     'SIGN_IN_AGAIN_MESSAGE',
     'absolute',
     'createServiceClient',
+    'demoPayments',
     'demoSpeedTests',
     'home',
     'hotspot',
@@ -73,7 +74,7 @@ test('each shipped script carries the exports the page and its tests import', as
     'request',
     'resolveProvider',
   ]);
-  assert.deepEqual(await exportsOf('demo.js'), ['createDemo', 'demoFetch', 'demoSpeedTests']);
+  assert.deepEqual(await exportsOf('demo.js'), ['createDemo', 'demoFetch', 'demoPayments', 'demoSpeedTests']);
 });
 
 test('modules lean one way: no module imports one that imports it back', async () => {

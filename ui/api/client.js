@@ -1,5 +1,5 @@
 // A service client: the transport, the request over it, and the operations over the request.
-import { demoFetch, demoSpeedTests } from '../demo/main.js';
+import { demoFetch, demoPayments, demoSpeedTests } from '../demo/main.js';
 import { createTransport } from './transport.js';
 import { createRequest } from './request.js';
 import { createProviders } from './providers.js';
@@ -7,9 +7,9 @@ import { createHomeOperations } from './home.js';
 import { createHotspotOperations } from './hotspot.js';
 
 // The page reaches the demo provider only through the service client; the demo line's
-// past speed tests are the one thing of it the page shows beside its answers, since
-// the page, not the provider, keeps speed results.
-export { demoSpeedTests };
+// past speed tests and payments are the things of it the page shows beside its
+// answers, since the page, not the provider, keeps speed results and receipts.
+export { demoPayments, demoSpeedTests };
 
 /** @typedef {import('./transport.js').Bridge} Bridge */
 /** @typedef {import('./transport.js').Answer} Answer */

@@ -1,13 +1,13 @@
 // The service client as the page ships it in api.js: its settings, its error type,
 // the logo rule, the factory for tests and the page's own client.
-import { createServiceClient, demoSpeedTests } from './client.js';
+import { createServiceClient, demoPayments, demoSpeedTests } from './client.js';
 
 export { API_HOST, DEMO_CODE } from './settings.js';
 export { ApiError, DEFAULT_MESSAGE } from './api-error.js';
 export { SIGN_IN_AGAIN_MESSAGE } from './envelope.js';
 export { absolute } from './provider-record.js';
 export { createServiceClient };
-export { demoSpeedTests };
+export { demoPayments, demoSpeedTests };
 
 /**
  * The types of the service client and the records of the service API, for the page's

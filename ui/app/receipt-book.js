@@ -1,6 +1,7 @@
 // The receipt book: the M-Pesa payments started on this computer, one book for each
 // kind of customer, kept in storage beside the sessions.
-import { store } from './state.js';
+import { provider, store } from './state.js';
+import { DEMO_CODE, demoPayments } from './service.js';
 import { addReceipt, endReceipt, receiptsFromStorage } from './lib/receipts.js';
 
 /**
@@ -42,6 +43,20 @@ export function receiptsOf(mode) {
   const book = books[mode] ?? receiptsFromStorage(store.get(STORAGE_KEYS[mode]));
   books[mode] = book;
   return book;
+}
+
+/**
+ * The demo starts an empty book with its customer's past payments, so that the list,
+ * its copy buttons and a report can be tried.
+ * @param {Mode} mode
+ */
+export function startDemoBook(mode) {
+  if (provider?.code !== DEMO_CODE || receiptsOf(mode).length > 0) return;
+  const providerName = provider.name;
+  keep(
+    mode,
+    receiptsFromStorage(demoPayments[mode].map((past) => ({ ...past, currency: '', provider: providerName }))),
+  );
 }
 
 /**

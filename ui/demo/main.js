@@ -3,6 +3,7 @@
 import { fail, fields } from './answers.js';
 import { initialState } from './state.js';
 import { pastSpeedTests } from './speed-results.js';
+import { pastPayments } from './past-payments.js';
 import { providerRoutes } from './routes/provider.js';
 import { signInRoutes } from './routes/sign-in.js';
 import { accountRoutes } from './routes/account.js';
@@ -82,3 +83,6 @@ export const demoFetch = createDemo();
 
 /** The demo line's past speed tests, for the page to start its own list with. */
 export const demoSpeedTests = pastSpeedTests(Date.now());
+
+/** The demo customer's past payments, for the page to start its receipt books with. */
+export const demoPayments = pastPayments(Date.now());

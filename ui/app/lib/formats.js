@@ -14,15 +14,6 @@ const timeFormat = new Intl.DateTimeFormat(LOCALE, {
   minute: '2-digit',
   hourCycle: 'h23',
 });
-/** The platform's own zone, for times the provider reads as well as the customer. */
-const NAIROBI = 'Africa/Nairobi';
-const nairobiDateFormat = new Intl.DateTimeFormat(LOCALE, { day: 'numeric', month: 'short', timeZone: NAIROBI });
-const nairobiTimeFormat = new Intl.DateTimeFormat(LOCALE, {
-  hour: '2-digit',
-  minute: '2-digit',
-  hourCycle: 'h23',
-  timeZone: NAIROBI,
-});
 
 /**
  * @param {number | string | null | undefined} amount
@@ -73,9 +64,8 @@ export function fmtDateTime(text) {
  * @param {number} moment milliseconds since the epoch
  */
 export function fmtNairobiDateTime(moment) {
-  const date = new Date(moment);
-  if (Number.isNaN(date.getTime())) return '';
-  return `${nairobiDateFormat.format(date)}, ${nairobiTimeFormat.format(date)}`;
+  if (!Number.isFinite(moment)) return '';
+  return `${platformDate(moment, moment)}, ${platformTime(moment)}`;
 }
 
 /**

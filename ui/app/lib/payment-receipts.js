@@ -3,7 +3,7 @@
 // and the question before paying the same again.
 import { ApiError } from '../service.js';
 import { feature, provider } from '../state.js';
-import { edition, endPayment, receiptsOf, recordPayment } from '../receipt-book.js';
+import { edition, endPayment, receiptsOf, recordPayment, startDemoBook } from '../receipt-book.js';
 import { html } from './markup.js';
 import { fmtNairobiDateTime, money } from './formats.js';
 import { textOf } from './fields.js';
@@ -147,6 +147,7 @@ export function receiptSection() {
  */
 export function showReceipts(section, mode) {
   if (!section.isConnected) return;
+  startDemoBook(mode);
   section.innerHTML = String(receiptList(mode));
   mountCopyButtons(section);
 }
