@@ -1,6 +1,8 @@
-// Time to the home screen with the service 0 ms and 100 ms of round trip away. The
-// service answers as the demo provider does, without its pause; a delaying relay on the
-// test build's fixed service port forwards each chunk after half the round trip.
+// Time to the home screen with the service 0 ms and 100 ms of round trip away, with and
+// without the answers a previous run left, and with the service unreachable. The service
+// answers as the demo provider does, without its pause; a delaying relay on the test
+// build's fixed service port forwards each chunk after half the round trip, and holds a
+// new connection's first bytes for one more round trip, the TCP handshake's.
 // Run under an X display (bench/home-rtt/run starts Xvfb).
 import { createSecureServer } from 'node:http2';
 import { createServer as createTcpServer, connect } from 'node:net';
@@ -14,6 +16,11 @@ import { startDriver, startSession } from '../../tests/host/support/webdriver.js
 const rounds = Number(process.env.RUNS ?? 9);
 const roundTrips = [0, 100];
 const demo = createDemo({ setTimeout: (action) => action() });
+// The page's own state; any other key it stores is a last-known answer.
+const stateKeys = ['kiv.provider', 'kiv.home', 'kiv.wifi', 'kiv.config'];
+// How long a run waits for a screen it may never draw (the offline screen of a page
+// that has none).
+const patience = 8000;
 
 // The service itself, on a port of its own, speaking HTTP/2 over TLS with the test authority's
 // certificate for the address the program asks for.
@@ -38,16 +45,35 @@ async function startService(authority) {
 }
 
 // Forwards connections from `port` to the service, each chunk in either direction after
-// `delay.oneWay` milliseconds (timers of one length fire in order, so bytes stay in order).
-async function startDelayingRelay(port, servicePort, delay) {
-  const later = (action) => (delay.oneWay ? setTimeout(action, delay.oneWay) : action());
+// `network.oneWay` milliseconds. Nothing of a connection reaches the service before its
+// handshake's round trip is over; each direction keeps its order. While
+// `network.unreachable`, connections are refused. Counts the connections in
+// `network.connections`.
+async function startDelayingRelay(port, servicePort, network) {
   const sockets = new Set();
   const relay = createTcpServer((client) => {
+    network.connections += 1;
+    if (network.unreachable) {
+      client.resetAndDestroy();
+      return;
+    }
+    const connected = performance.now();
     const service = connect(servicePort, '127.0.0.1');
-    for (const [from, to] of [
-      [client, service],
-      [service, client],
-    ]) {
+    const directions = [
+      { from: client, to: service, earliest: connected + 2 * network.oneWay },
+      { from: service, to: client, earliest: 0 },
+    ];
+    for (const direction of directions) {
+      const { from, to } = direction;
+      let last = 0;
+      // Forwards `action` after the delay, never before what came before it.
+      const later = (action) => {
+        const due = Math.max(performance.now(), direction.earliest) + network.oneWay;
+        last = Math.max(last, due);
+        const wait = last - performance.now();
+        if (wait <= 0) action();
+        else setTimeout(action, wait);
+      };
       sockets.add(from);
       from.on('data', (chunk) => later(() => to.destroyed || to.write(chunk)));
       from.on('end', () => later(() => to.end()));
@@ -66,68 +92,125 @@ async function startDelayingRelay(port, servicePort, delay) {
   };
 }
 
-// Waits in the page until the home screen shows the plan; answers the page's clock then.
-const homeReady = `
-  const [plan, done] = [arguments[0], arguments[arguments.length - 1]];
-  const ready = () => document.querySelector('main')?.textContent.includes(plan);
-  if (ready()) return done(performance.now());
-  new MutationObserver((changes, observer) => {
-    if (ready()) { observer.disconnect(); done(performance.now()); }
-  }).observe(document, { subtree: true, childList: true, characterData: true });`;
+// Watches the page from its start: when the plan was first shown from last-known answers
+// (an element marked data-last-known on screen), when it was first shown from fresh ones
+// (none left), and when the offline mark appeared; answers the page's clock for each once
+// the run's last screen is in, or after `patience`.
+const watchHome = `
+  const [plan, last, patience, done] = arguments;
+  const seen = {};
+  const finish = () => { observer.disconnect(); clearTimeout(timer); done(seen); };
+  const look = () => {
+    const now = performance.now();
+    const shown = document.querySelector('main')?.textContent.includes(plan) ?? false;
+    const lastKnown = document.querySelector('[data-last-known]') !== null;
+    if (shown && lastKnown) seen.lastKnown ??= now;
+    if (shown && !lastKnown) seen.fresh ??= now;
+    if (document.querySelector('[data-offline]') !== null) seen.offline ??= now;
+    if (seen[last] !== undefined) finish();
+  };
+  const observer = new MutationObserver(look);
+  const timer = setTimeout(finish, patience);
+  observer.observe(document, { subtree: true, childList: true, characterData: true, attributes: true });
+  look();`;
 
-const median = (values) => [...values].sort((left, right) => left - right)[Math.floor((values.length - 1) / 2)];
+const forgetLastKnown = `
+  for (const key of Object.keys(localStorage)) {
+    if (!arguments[0].includes(key)) localStorage.removeItem(key);
+  }`;
+
+const median = (values) =>
+  values.length === 0
+    ? undefined
+    : [...values].sort((left, right) => left - right)[Math.floor((values.length - 1) / 2)];
 
 const { port, authority } = JSON.parse(await readFile(join(buildFolder, 'test-service.json'), 'utf8'));
 const plan = JSON.parse((await demo('GET', '/api/portal/me')).body).data.planName;
 const service = await startService(authority);
-const delay = { oneWay: 0 };
-const relay = await startDelayingRelay(port, service.address().port, delay);
-const home = await makeHome();
-const driver = await startDriver({ env: home.env });
-const results = Object.fromEntries(roundTrips.map((rtt) => [rtt, { page: [], wall: [] }]));
-try {
-  // Signed in once; every later start finds the session in the web view's storage.
-  const first = await startSession(driver, kivaroTestBinary);
-  await first.execute(
-    `localStorage.setItem('kiv.provider', arguments[0]); localStorage.setItem('kiv.home', arguments[1]);`,
-    [JSON.stringify(ACME), JSON.stringify(HOME)],
-  );
-  await first.end();
+const network = { oneWay: 0, unreachable: false, connections: 0 };
+const relay = await startDelayingRelay(port, service.address().port, network);
+// Two profiles, each signed in at a provider: one keeps what the page stores of its
+// answers, the other has it taken away after every run.
+const profiles = { fresh: { cached: false }, cached: { cached: true } };
+for (const profile of Object.values(profiles)) {
+  profile.home = await makeHome();
+  profile.driver = await startDriver({ env: profile.home.env });
+}
+const cases = [
+  ...roundTrips.flatMap((rtt) => [
+    { name: `fresh ${rtt}`, rtt, profile: profiles.fresh, last: 'fresh' },
+    { name: `cached ${rtt}`, rtt, profile: profiles.cached, last: 'fresh' },
+  ]),
+  { name: 'offline', rtt: 100, profile: profiles.cached, last: 'offline', unreachable: true },
+];
+const results = Object.fromEntries(cases.map(({ name }) => [name, []]));
+let load = '';
 
+async function run({ rtt, profile, last, unreachable = false }) {
+  network.oneWay = rtt / 2;
+  network.unreachable = unreachable;
+  relay.dropConnections();
+  network.connections = 0;
+  const session = await startSession(profile.driver, kivaroTestBinary);
+  await session.setTimeouts({ script: patience + 5000 });
+  const seen = await session.executeAsync(watchHome, [plan, last, patience]);
+  if (!profile.cached) await session.execute(forgetLastKnown, [stateKeys]);
+  await session.end();
+  return { ...seen, connections: network.connections };
+}
+
+try {
+  for (const { driver } of Object.values(profiles)) {
+    // Signed in once; every later start finds the session in the web view's storage.
+    const first = await startSession(driver, kivaroTestBinary);
+    await first.execute(
+      `localStorage.setItem('kiv.provider', arguments[0]); localStorage.setItem('kiv.home', arguments[1]);`,
+      [JSON.stringify(ACME), JSON.stringify(HOME)],
+    );
+    await first.end();
+  }
+  // The first round warms the caches, stores the cached profile's answers and leaves
+  // both profiles the note of a provider's calls; it is not counted.
   for (let round = 0; round <= rounds; round += 1) {
-    for (const rtt of roundTrips) {
-      delay.oneWay = rtt / 2;
-      relay.dropConnections();
-      const began = performance.now();
-      const session = await startSession(driver, kivaroTestBinary);
-      await session.setTimeouts({ script: 30_000 });
-      const pageTime = await session.executeAsync(homeReady, [plan]);
-      const wall = performance.now() - began;
-      await session.end();
-      // The first round warms the caches and is not counted.
-      if (round > 0) {
-        results[rtt].page.push(pageTime);
-        results[rtt].wall.push(wall);
-      }
+    for (const measured of cases) {
+      const seen = await run(measured);
+      if (round > 0) results[measured.name].push(seen);
     }
   }
+  load = (await readFile('/proc/loadavg', 'utf8')).split(' ').slice(0, 3).join(' ');
 } finally {
-  await driver.stop();
-  await home.remove();
+  for (const { driver, home } of Object.values(profiles)) {
+    await driver?.stop();
+    await home?.remove();
+  }
   await relay.stop();
   service.close();
 }
 
-console.log(
-  `home screen ready, median of ${rounds} rounds (page: from the start of the page's load; start: from asking for the window):`,
-);
-for (const rtt of roundTrips) {
-  const { page, wall } = results[rtt];
-  console.log(
-    `  ${String(rtt).padStart(3)} ms round trip: page ${median(page).toFixed(0)} ms, start ${median(wall).toFixed(0)} ms  (page runs: ${page.map((time) => time.toFixed(0)).join(' ')})`,
-  );
+// The median of one moment over a case's runs, or undefined unless every run saw it.
+function moment(name, key) {
+  const times = results[name].map((seen) => seen[key]);
+  return times.every((time) => time !== undefined) ? median(times) : undefined;
 }
-const [fast, slow] = roundTrips.map((rtt) => median(results[rtt].page));
-console.log(
-  `home-rtt: ${(slow - fast).toFixed(0)} ms more at 100 ms round trip, ${((slow - fast) / 100).toFixed(1)} round trips`,
-);
+const shown = (time) => (time === undefined ? 'not seen' : `${time.toFixed(0)} ms`);
+
+console.log(`home screen, median of ${rounds} rounds, on the page's clock (load average at the end: ${load}):`);
+for (const { name } of cases) {
+  const runs = results[name];
+  const row = ['lastKnown', 'fresh', 'offline']
+    .filter((key) => runs.some((seen) => seen[key] !== undefined))
+    .map((key) => `${key} ${shown(moment(name, key))} (${runs.map((seen) => seen[key]?.toFixed(0) ?? '-').join(' ')})`);
+  const connections = runs.map((seen) => seen.connections).join(' ');
+  console.log(`  ${name.padEnd(10)} ${row.join(', ') || 'nothing seen'}; connections per start: ${connections}`);
+}
+
+const [fast, slow] = roundTrips.map((rtt) => moment(`fresh ${rtt}`, 'fresh'));
+const cached = moment('cached 100', 'lastKnown');
+const offline = moment('offline', 'offline');
+const roundTripsLater = (time) => `${time - fast >= 0 ? '+' : ''}${((time - fast) / 100).toFixed(1)} round trips`;
+const parts = [
+  `fresh ${fast === undefined || slow === undefined ? 'not measured' : roundTripsLater(slow)}`,
+  `cached ${cached === undefined ? 'not measured (no last-known screen drawn)' : roundTripsLater(cached)}`,
+  `offline ${offline === undefined ? 'not measured (no offline screen drawn)' : `${offline.toFixed(0)} ms`}`,
+];
+console.log(`home-rtt: ${parts.join(', ')}`);

@@ -1,6 +1,7 @@
 #include "application.h"
 
 #include "asset_scheme.h"
+#include "data_folder.h"
 #include "main_thread.h"
 #include "web_sandbox.h"
 
@@ -11,16 +12,9 @@ namespace kivaro::gtk {
 
 namespace {
 
-// The web view keeps the page's local storage here, so it survives restarts.
-std::string user_folder(const char* base) {
-  const std::string bundle{config::bundle_identifier};
-  const OwnedText folder{g_build_filename(base, bundle.c_str(), nullptr)};
-  return folder.get();
-}
-
 WebKitWebContext* web_context_with_data_folder() {
-  const std::string data = user_folder(g_get_user_data_dir());
-  const std::string cache = user_folder(g_get_user_cache_dir());
+  const std::string data = user_data_folder();
+  const std::string cache = user_cache_folder();
   const ObjectHandle<WebKitWebsiteDataManager> data_manager{WEBKIT_WEBSITE_DATA_MANAGER(
       g_object_new(WEBKIT_TYPE_WEBSITE_DATA_MANAGER, "base-data-directory", data.c_str(),
                    "base-cache-directory", cache.c_str(), nullptr))};

@@ -2,6 +2,7 @@
 
 #include "application.h"
 #include "bridge.h"
+#include "data_folder.h"
 
 #include "kivaro/api_command.h"
 #include "kivaro/application_context.h"
@@ -9,14 +10,19 @@
 #include "kivaro/fatal.h"
 #include "kivaro/relay_settings.h"
 
+#include <filesystem>
 #include <memory>
+#include <utility>
 
 namespace kivaro::gtk {
 
 int run_shell(ShellOptions options) {
-  // The URL opener and the one command are registered with the bridge first; the
-  // relay's HTTP client is only made by the first call that needs it.
-  auto relay = std::make_unique<relay::Relay>(relay_settings());
+  // The URL opener and the one command are registered with the bridge first. The relay
+  // comes before everything else, so that a connection it opens early is under way while
+  // the window is made.
+  relay::Settings settings = relay_settings();
+  settings.provider_call_record = std::filesystem::path{user_data_folder()} / "early-connection";
+  auto relay = std::make_unique<relay::Relay>(std::move(settings));
   const Commands commands{api_command(*relay)};
   Bridge bridge{commands};
 

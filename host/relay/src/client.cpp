@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace kivaro::relay {
 
@@ -90,6 +91,16 @@ void Client::submit(PreparedCall call) {
   unsent.completion(Error::network);
 }
 
+void Client::connect_early() {
+  const std::scoped_lock lock(mutex_);
+  early_connection_wanted_ = true;
+  // Before the pool exists the worker has yet to look for work at all. Should the
+  // wake-up fail, the calls simply connect as they come.
+  if (multi_ && worker_client != this) {
+    static_cast<void>(curl_multi_wakeup(multi_.get()));
+  }
+}
+
 // Waiting for the roots takes long enough to drop a frame or two, so it happens here, on
 // the worker, and never on the thread that made the first call.
 void Client::make_client() {
@@ -114,7 +125,7 @@ void Client::run(const std::stop_token& stop) {
   worker_client = this;
   make_client();
   while (!stop.stop_requested()) {
-    start_waiting_calls();
+    start_waiting_work();
     int running = 0;
     if (curl_multi_perform(multi_.get(), &running) != CURLM_OK) {
       fail_calls_in_flight();
@@ -124,7 +135,7 @@ void Client::run(const std::stop_token& stop) {
     finish_done_calls();
     close_pool_when_idle();
     // Looked at again after a pool was replaced: a wake-up sent to the old one is lost.
-    if (inbox_empty() && !stop.stop_requested()) {
+    if (nothing_waiting() && !stop.stop_requested()) {
       wait_for_activity();
     }
   }
@@ -132,22 +143,43 @@ void Client::run(const std::stop_token& stop) {
     static_cast<void>(curl_multi_remove_handle(multi_.get(), handle));
   }
   transfers_.clear();
+  if (early_connection_) {
+    static_cast<void>(curl_multi_remove_handle(multi_.get(), early_connection_->handle()));
+    early_connection_.reset();
+  }
 }
 
-bool Client::inbox_empty() {
+bool Client::nothing_waiting() {
   const std::scoped_lock lock(mutex_);
-  return inbox_.empty();
+  return inbox_.empty() && !early_connection_wanted_;
 }
 
-void Client::start_waiting_calls() {
+// The early connection goes first, so that calls waiting with it find it under way.
+void Client::start_waiting_work() {
   std::vector<PreparedCall> waiting;
+  bool connect_early = false;
   {
     const std::scoped_lock lock(mutex_);
     waiting.swap(inbox_);
+    connect_early = std::exchange(early_connection_wanted_, false);
+  }
+  if (connect_early) {
+    start_early_connection();
   }
   for (PreparedCall& call : waiting) {
     start(std::move(call));
   }
+}
+
+// A connection that cannot be started costs nothing: the first call connects as usual.
+void Client::start_early_connection() {
+  auto early = std::make_unique<EarlyConnection>();
+  if (!early->configure(transfer_settings_, settings_.base_address) ||
+      curl_multi_add_handle(multi_.get(), early->handle()) != CURLM_OK) {
+    return;
+  }
+  pool_idle_since_.reset();
+  early_connection_ = std::move(early);
 }
 
 void Client::start(PreparedCall call) {
@@ -161,6 +193,7 @@ void Client::start(PreparedCall call) {
     return;
   }
   pool_idle_since_.reset();
+  pool_idle_limit_ = settings_.idle_timeout;
   CURL* handle = transfer->handle();
   transfers_.emplace(handle, std::move(transfer));
 }
@@ -179,6 +212,18 @@ void Client::finish_done_calls() {
     // The message dies with the handle's removal.
     CURL* const handle = message->easy_handle;
     const CURLcode result = message->data.result;
+    if (early_connection_ && handle == early_connection_->handle()) {
+      // Stopped before its request, as meant, or failed: either way nothing to report.
+      static_cast<void>(curl_multi_remove_handle(multi_.get(), handle));
+      early_connection_.reset();
+      finished_any = true;
+      if (transfers_.empty()) {
+        // Opened for the page's first calls: one that none used soon after would only
+        // wait for its server to close it, which the library takes for a live connection.
+        pool_idle_limit_ = settings_.connect_timeout;
+      }
+      continue;
+    }
     const auto found = transfers_.find(handle);
     if (found == transfers_.end()) {
       continue;
@@ -195,7 +240,7 @@ void Client::finish_done_calls() {
     transfer.reset();
     completion(std::move(outcome));
   }
-  if (finished_any && transfers_.empty()) {
+  if (finished_any && transfers_.empty() && !early_connection_) {
     pool_idle_since_ = std::chrono::steady_clock::now();
   }
 }
@@ -215,7 +260,12 @@ bool Client::send_again_if_unprocessed(Transfer& failed) {
   return true;
 }
 
+// The early connection goes with the pool too: the calls connect as they come.
 void Client::fail_calls_in_flight() {
+  if (early_connection_) {
+    static_cast<void>(curl_multi_remove_handle(multi_.get(), early_connection_->handle()));
+    early_connection_.reset();
+  }
   auto failed = std::move(transfers_);
   transfers_.clear();
   for (auto& [handle, transfer] : failed) {
@@ -227,10 +277,10 @@ void Client::fail_calls_in_flight() {
 // The library closes an idle pooled connection only when a later call looks at the
 // pool, so without this a connection could stay open for hours after the last call.
 void Client::close_pool_when_idle() {
-  if (!transfers_.empty() || !pool_idle_since_) {
+  if (!transfers_.empty() || early_connection_ || !pool_idle_since_) {
     return;
   }
-  if (std::chrono::steady_clock::now() - *pool_idle_since_ < settings_.idle_timeout) {
+  if (std::chrono::steady_clock::now() - *pool_idle_since_ < pool_idle_limit_) {
     return;
   }
   replace_pool();
@@ -254,7 +304,7 @@ void Client::wait_for_activity() {
     timeout = longest_wait_with_calls_in_flight_ms;
   } else if (pool_idle_since_) {
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(
-        *pool_idle_since_ + settings_.idle_timeout - std::chrono::steady_clock::now());
+        *pool_idle_since_ + pool_idle_limit_ - std::chrono::steady_clock::now());
     timeout = static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
   }
   // The library shortens the wait to its own next time-out while calls are in flight.

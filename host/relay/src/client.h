@@ -3,6 +3,7 @@
 #pragma once
 
 #include "curl_handles.h"
+#include "early_connection.h"
 #include "prepared_roots.h"
 #include "root_store.h"
 #include "transfer.h"
@@ -31,11 +32,16 @@ public:
   // Queues the call for the worker; callable from any thread.
   void submit(PreparedCall call);
 
+  // Has the worker open a connection to the service before any call needs it; callable
+  // from any thread. Calls that come meanwhile wait for it rather than open their own.
+  void connect_early();
+
 private:
   void run(const std::stop_token& stop);
   void make_client();
-  bool inbox_empty();
-  void start_waiting_calls();
+  bool nothing_waiting();
+  void start_waiting_work();
+  void start_early_connection();
   void start(PreparedCall call);
   bool send_again_if_unprocessed(Transfer& failed);
   void finish_done_calls();
@@ -57,12 +63,15 @@ private:
   // the handle, other threads only wake it.
   std::mutex mutex_;
   std::vector<PreparedCall> inbox_;
+  bool early_connection_wanted_ = false;
   MultiHandle multi_;
 
   // The worker's own.
   std::unordered_map<CURL*, std::unique_ptr<Transfer>> transfers_;
+  std::unique_ptr<EarlyConnection> early_connection_; // while it connects
   ClosingConnections closing_connections_{settings_.total_timeout};
   std::optional<std::chrono::steady_clock::time_point> pool_idle_since_;
+  std::chrono::milliseconds pool_idle_limit_ = settings_.idle_timeout;
 
   std::jthread worker_; // last, so that it stops before the rest goes
 };

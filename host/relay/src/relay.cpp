@@ -3,6 +3,7 @@
 #include "argument_rules.h"
 #include "client.h"
 #include "header_rules.h"
+#include "provider_call_record.h"
 
 #include <algorithm>
 #include <mutex>
@@ -14,10 +15,11 @@ struct Relay::State {
   // The roots' text goes to the parse alone: no copy of it stays with the settings.
   explicit State(Settings relay_settings)
       : roots(std::exchange(relay_settings.trusted_roots_pem, {})),
-        settings(std::move(relay_settings)) {}
+        settings(std::move(relay_settings)),
+        record(settings.provider_call_record, settings.base_address) {}
 
-  // The one client, made by the first call that passed its checks; calls arriving
-  // together wait here for it.
+  // The one client, made for the early connection or by the first call that passed its
+  // checks; calls arriving together wait here for it.
   Client& client() {
     const std::scoped_lock lock(mutex);
     if (!shared_client) {
@@ -28,11 +30,18 @@ struct Relay::State {
 
   PreparedRoots roots; // parsed from the start, taken by the client
   const Settings settings;
+  ProviderCallRecord record;
   std::mutex mutex;
   std::unique_ptr<Client> shared_client;
 };
 
-Relay::Relay(Settings settings) : state_(std::make_unique<State>(std::move(settings))) {}
+// The page's first calls come once the window and the page are up; the connection they
+// need is opened meanwhile, when the last run's calls were made for a provider.
+Relay::Relay(Settings settings) : state_(std::make_unique<State>(std::move(settings))) {
+  if (state_->record.made_for_provider()) {
+    state_->client().connect_early();
+  }
+}
 
 Relay::~Relay() = default;
 
@@ -50,6 +59,7 @@ void Relay::call(Request request, Completion completion) {
     completion(Error::network);
     return;
   }
+  state_->record.note(headers);
   client.submit({.method = std::move(request.method),
                  .address = state_->settings.base_address + request.path,
                  .headers = std::move(headers),

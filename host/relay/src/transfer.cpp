@@ -7,8 +7,6 @@
 
 #include "kivaro/project.h"
 
-#include <openssl/ssl.h>
-
 #include <algorithm>
 #include <limits>
 
@@ -41,13 +39,6 @@ std::chrono::milliseconds time_left(const PreparedCall& call,
   return std::max(total_timeout - spent, std::chrono::milliseconds(1));
 }
 
-// The library hands every connection a fresh TLS context; this one gives it the relay's
-// parsed roots instead of reading a bundle from disk for each handshake.
-CURLcode use_roots(CURL* /*easy*/, void* ssl_context, void* roots) {
-  SSL_CTX_set1_cert_store(static_cast<SSL_CTX*>(ssl_context), static_cast<X509_STORE*>(roots));
-  return CURLE_OK;
-}
-
 } // namespace
 
 bool Transfer::configure(const TransferSettings& settings) {
@@ -56,43 +47,26 @@ bool Transfer::configure(const TransferSettings& settings) {
     return false;
   }
   closing_connections_ = settings.closing_connections;
-  return set_destination() && set_security(settings) && set_limits(settings) &&
-         set_method_and_body() && set_headers() && set_receivers() && set_resend_guard() &&
-         set(easy_.get(), CURLOPT_SHARE, settings.share) && set(easy_.get(), CURLOPT_PRIVATE, this);
+  return set_connection_options(easy_.get(), settings) && set_destination() &&
+         set_limits(settings) && set_method_and_body() && set_headers() && set_receivers() &&
+         set_resend_guard() && set(easy_.get(), CURLOPT_PRIVATE, this);
 }
 
 bool Transfer::set_destination() {
   CURL* easy = easy_.get();
   return set(easy, CURLOPT_URL, call_.address.c_str()) &&
-         set(easy, CURLOPT_PROTOCOLS_STR, "https") &&
          set(easy, CURLOPT_REDIR_PROTOCOLS_STR, "https") && set(easy, CURLOPT_FOLLOWLOCATION, 1L) &&
          set(easy, CURLOPT_MAXREDIRS, redirect_limit) &&
-         set(easy, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_2TLS)) &&
-         // Wait for a connection that may multiplex rather than open one per call.
+         // Wait for a connection that may multiplex (the early connection among them)
+         // rather than open one per call.
          set(easy, CURLOPT_PIPEWAIT, 1L) &&
          // A proxy's answer to CONNECT is not the service's answer.
-         set(easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L) && set(easy, CURLOPT_NOSIGNAL, 1L) &&
-         // An abandoned call leaves a host-name lookup still under way to end on its own
-         // thread; otherwise closing the window would wait for it, tens of seconds offline.
-         set(easy, CURLOPT_QUICK_EXIT, 1L);
-}
-
-bool Transfer::set_security(const TransferSettings& settings) {
-  CURL* easy = easy_.get();
-  // No bundle or folder from the system: the relay's roots are the only authorities.
-  return set(easy, CURLOPT_CAINFO, nullptr) && set(easy, CURLOPT_CAPATH, nullptr) &&
-         set(easy, CURLOPT_SSL_CTX_FUNCTION, &use_roots) &&
-         set(easy, CURLOPT_SSL_CTX_DATA, settings.roots) && set(easy, CURLOPT_SSL_VERIFYPEER, 1L) &&
-         set(easy, CURLOPT_SSL_VERIFYHOST, 2L) &&
-         set(easy, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
+         set(easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
 }
 
 bool Transfer::set_limits(const TransferSettings& settings) {
-  CURL* easy = easy_.get();
-  const auto idle_seconds = std::chrono::ceil<std::chrono::seconds>(settings.idle_timeout);
-  return set(easy, CURLOPT_CONNECTTIMEOUT_MS, milliseconds(settings.connect_timeout)) &&
-         set(easy, CURLOPT_TIMEOUT_MS, milliseconds(time_left(call_, settings.total_timeout))) &&
-         set(easy, CURLOPT_MAXAGE_CONN, static_cast<long>(idle_seconds.count()));
+  return set(easy_.get(), CURLOPT_TIMEOUT_MS,
+             milliseconds(time_left(call_, settings.total_timeout)));
 }
 
 bool Transfer::set_method_and_body() {

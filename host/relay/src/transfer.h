@@ -3,11 +3,10 @@
 
 #include "answer_progress.h"
 #include "closing_connections.h"
+#include "connection_options.h"
 #include "curl_handles.h"
 #include "header_rules.h"
 #include "kivaro/relay.h"
-
-#include <openssl/x509_vfy.h>
 
 #include <chrono>
 #include <cstddef>
@@ -29,16 +28,6 @@ struct PreparedCall {
   // the total time-out still counts from there.
   std::optional<std::chrono::steady_clock::time_point> started{};
   int times_sent_again = 0;
-};
-
-// What every transfer takes from the client.
-struct TransferSettings {
-  std::chrono::milliseconds connect_timeout;
-  std::chrono::milliseconds total_timeout;
-  std::chrono::milliseconds idle_timeout;
-  X509_STORE* roots = nullptr;
-  CURLSH* share = nullptr; // the TLS session cache, so that new connections resume
-  ClosingConnections* closing_connections = nullptr;
 };
 
 class Transfer {
@@ -65,7 +54,6 @@ public:
 
 private:
   bool set_destination();
-  bool set_security(const TransferSettings& settings);
   bool set_limits(const TransferSettings& settings);
   bool set_method_and_body();
   bool set_headers();

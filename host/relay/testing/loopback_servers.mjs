@@ -6,6 +6,7 @@
 //   silent  accepts TCP connections and never says a word
 //   proxy   an HTTP proxy that only tunnels (CONNECT)
 // A redirect between h2 and h1 leaves the origin (the port differs) on the same host.
+// /api/handshakes counts the TLS handshakes each HTTPS server completed.
 // Routes that end streams and connections early tell what they processed under
 // /api/processed, so that tests can check that nothing was acted on twice.
 // Usage: node loopback_servers.mjs <authority folder>
@@ -31,6 +32,7 @@ const refusedOnce = new Set(); // tags whose first stream was refused
 const closingGatherings = new Map(); // tag -> requests held until the connection closes
 const busySessions = new WeakMap(); // session -> { answered, lastStream }
 const connectionIds = new WeakMap();
+const handshakes = {}; // server name -> TLS handshakes completed
 let nextConnectionId = 1;
 const ports = {};
 
@@ -190,6 +192,8 @@ async function handle(request, response) {
       return sendJson(response, 200, { count: seen.get(address.searchParams.get('path')) ?? 0 });
     case 'tunnels':
       return sendJson(response, 200, { tunnels });
+    case 'handshakes':
+      return sendJson(response, 200, handshakes);
     case 'status':
       return sendJson(response, Number(parts[1]), { success: false, message: 'Not here.' });
     case 'bytes': {
@@ -276,6 +280,16 @@ const silent = net.createServer((socket) => {
   socket.on('error', () => {});
   socket.on('close', () => silentSockets.delete(socket));
 });
+for (const [name, server] of [
+  ['h2', h2],
+  ['h1', h1],
+  ['foreign', foreignServer],
+]) {
+  handshakes[name] = 0;
+  server.on('secureConnection', () => {
+    handshakes[name] += 1;
+  });
+}
 const proxy = http.createServer((request, response) => {
   response.writeHead(405);
   response.end();

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -46,6 +47,11 @@ struct Settings {
   std::chrono::milliseconds connect_timeout{10'000};
   std::chrono::milliseconds total_timeout{45'000};
   std::chrono::milliseconds idle_timeout{90'000};
+  // Where the relay notes whether the page's latest call was made for one of the
+  // platform's providers (not the demo provider). When the last run's note says so, the
+  // next relay opens the service's connection as it is made, before any call. Empty: no
+  // note, and every connection is opened by a call.
+  std::filesystem::path provider_call_record;
 };
 
 // The shipped configuration: the service API origin and the built-in root list.
@@ -53,6 +59,8 @@ Settings shipped_settings();
 
 class Relay {
 public:
+  // Returns at once; an early connection is opened on the relay's worker thread, given up
+  // after the connect time-out, and a failure of it is left for the first call to meet.
   explicit Relay(Settings settings);
   // Abandons the calls in flight: their completions are destroyed without being
   // called, on the relay's worker thread, so whatever a completion owns is released

@@ -1,0 +1,90 @@
+#include "provider_call_record.h"
+
+#include "header_rules.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kivaro::relay {
+namespace {
+
+constexpr const char* origin = "https://api.example.test";
+
+// A folder of the test's own, gone when the test ends.
+class RecordFolder {
+public:
+  RecordFolder()
+      : path_(std::filesystem::temp_directory_path() /
+              ("kivaro-record-" +
+               std::string{::testing::UnitTest::GetInstance()->current_test_info()->name()})) {
+    std::filesystem::remove_all(path_);
+  }
+  ~RecordFolder() { std::filesystem::remove_all(path_); }
+  RecordFolder(const RecordFolder&) = delete;
+  RecordFolder& operator=(const RecordFolder&) = delete;
+
+  // Inside a folder the program has yet to make.
+  [[nodiscard]] std::filesystem::path file() const { return path_ / "data" / "early-connection"; }
+
+private:
+  std::filesystem::path path_;
+};
+
+// The headers of one call as the page proposes them, through the relay's own filter.
+std::vector<OutgoingHeader> call_for(const std::optional<std::string>& tenant) {
+  std::vector<std::pair<std::string, std::string>> proposed{{"Accept", "application/json"}};
+  if (tenant) {
+    proposed.emplace_back("X-Tenant-Code", *tenant);
+  }
+  return allowed_headers(proposed);
+}
+
+TEST(ProviderCallRecord, TheNextStartConnectsEarlyOnlyAfterACallForAProvider) {
+  struct Case {
+    const char* name;
+    std::vector<std::optional<std::string>> tenants; // one per call; none: a public call
+    bool connects_early;
+  };
+  const Case cases[] = {
+      {"no call", {}, false},
+      {"a provider's call", {"ACME"}, true},
+      {"the demo provider's code", {"DEMO"}, false},
+      {"an empty code", {""}, false},
+      {"a public call", {std::nullopt}, false},
+      {"choosing a provider again", {"ACME", std::nullopt}, false},
+      {"signing in after choosing", {std::nullopt, "ACME"}, true},
+      {"the demo after a provider", {"ACME", "DEMO"}, false},
+      {"several calls for a provider", {"ACME", "ACME", "acme"}, true},
+  };
+  for (const auto& [name, tenants, connects_early] : cases) {
+    const RecordFolder folder;
+    {
+      ProviderCallRecord run(folder.file(), origin);
+      for (const auto& tenant : tenants) {
+        run.note(call_for(tenant));
+      }
+    }
+    EXPECT_EQ(ProviderCallRecord(folder.file(), origin).made_for_provider(), connects_early)
+        << name;
+  }
+}
+
+TEST(ProviderCallRecord, ANoteForAnotherServiceOrAnUnreadableOneCountsForNothing) {
+  const RecordFolder folder;
+  ProviderCallRecord(folder.file(), origin).note(call_for("ACME"));
+  EXPECT_TRUE(ProviderCallRecord(folder.file(), origin).made_for_provider());
+  EXPECT_FALSE(ProviderCallRecord(folder.file(), "https://127.0.0.1:20001").made_for_provider());
+
+  for (const char* text : {"", "https://api.example.tes", "https://api.example.test/x"}) {
+    std::ofstream(folder.file(), std::ios::binary | std::ios::trunc) << text;
+    EXPECT_FALSE(ProviderCallRecord(folder.file(), origin).made_for_provider()) << text;
+  }
+}
+
+} // namespace
+} // namespace kivaro::relay
