@@ -4,29 +4,13 @@
 // it waits ends the program promptly. The relay reaches the service through a proxy whose
 // name a silent name server never resolves, so each connection shows as a name query.
 import assert from 'node:assert/strict';
-import { createSocket } from 'node:dgram';
 import { after, before, test } from 'node:test';
 import { ACME, DEMO } from '../browser/support/fixtures.js';
-import { makeHome, patient, waitFor } from './support/kivaro.js';
+import { patient, waitFor } from './support/kivaro.js';
+import { homeBehindProxy, queriesFor, startSilentNameServer } from './support/silent-name-server.js';
 import { startDriver, startSession } from './support/webdriver.js';
 
-// A name server on a loopback address of its own that reads every query and answers none.
-async function startSilentNameServer() {
-  const address = `127.53.${1 + Math.floor(Math.random() * 250)}.${1 + Math.floor(Math.random() * 250)}`;
-  const socket = createSocket('udp4');
-  const queries = [];
-  socket.on('message', (message) => queries.push(message));
-  await new Promise((resolve, reject) => {
-    socket.once('error', reject);
-    socket.bind(53, address, () => resolve(undefined));
-  });
-  return { address, queries, stop: () => new Promise((resolve) => socket.close(() => resolve(undefined))) };
-}
-
 const proxyName = 'proxy.kivaro-early.test';
-// DNS names travel as length-prefixed labels.
-const asLabels = (name) =>
-  Buffer.concat(name.split('.').map((label) => Buffer.from(String.fromCharCode(label.length) + label)));
 
 let nameServer;
 let home;
@@ -34,15 +18,7 @@ let driver;
 
 before(async () => {
   nameServer = await startSilentNameServer();
-  home = await makeHome({
-    resolvConf: `nameserver ${nameServer.address}\noptions timeout:30 attempts:3\n`,
-    env: {
-      https_proxy: `http://${proxyName}:3128`,
-      HTTPS_PROXY: `http://${proxyName}:3128`,
-      no_proxy: '',
-      NO_PROXY: '',
-    },
-  });
+  home = await homeBehindProxy(nameServer, proxyName);
   driver = await startDriver({ env: home.env });
 });
 
@@ -52,7 +28,7 @@ after(async () => {
   await home?.remove();
 });
 
-const lookups = () => nameServer.queries.filter((query) => query.includes(asLabels(proxyName))).length;
+const lookups = () => queriesFor(nameServer, proxyName);
 
 /** @param {Record<string, string>} headers */
 const callScript = (headers) =>
