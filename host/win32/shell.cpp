@@ -1,6 +1,7 @@
 #include "shell.h"
 
 #include "bridge.h"
+#include "data_folder.h"
 #include "main_window.h"
 #include "runtime_check.h"
 #include "web_view.h"
@@ -14,6 +15,7 @@
 
 #include <objbase.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <variant>
@@ -48,14 +50,23 @@ int run_event_loop() {
   return static_cast<int>(message.wParam);
 }
 
+// Without a data folder the relay notes nothing and opens every connection for a call;
+// the web view then stops the program itself.
+relay::Settings settings_noting_provider_calls() {
+  relay::Settings settings = relay_settings();
+  const auto data_folder = web_view_data_folder();
+  if (const auto* folder = std::get_if<std::wstring>(&data_folder)) {
+    settings.provider_call_record = std::filesystem::path{*folder} / L"early-connection";
+  }
+  return settings;
+}
+
 } // namespace
 
 int run_shell(HINSTANCE instance) {
-  // The command is registered with the bridge first; the relay's HTTP client is only
-  // made by the first call that needs it. No connection is opened early here: under
-  // Windows the HTTP library took a connection opened before the first call out of its
-  // pool instead of reusing it, so it would only cost the service one more handshake.
-  relay::Relay relay{relay_settings()};
+  // The command is registered with the bridge first. The relay comes before everything
+  // else, so that a connection it opens early is under way while the window is made.
+  relay::Relay relay{settings_noting_provider_calls()};
   const Commands commands{api_command(relay)};
 
   const ApplicationContext context = load_application_context(embedded_assets(), std::nullopt);

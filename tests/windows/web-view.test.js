@@ -20,6 +20,13 @@ const openRecorder = `${buildFolder}host/win32/testing/open_recorder.exe`;
 
 const sleep = (milliseconds) => new Promise((resolve) => setTimeout(resolve, milliseconds));
 
+/** Waits until `check` holds, for 30 s at most, or fails with `failure`. */
+async function waitUntil(check, failure = 'waited 30 s in vain') {
+  for (const deadline = Date.now() + 30_000; !check(); await sleep(100)) {
+    assert.ok(Date.now() < deadline, failure);
+  }
+}
+
 /** The number of colours in a PNG, by ImageMagick. */
 async function colours(file) {
   return Number((await tool('identify', ['-format', '%k', file])).toString());
@@ -42,19 +49,30 @@ const heading = (page, title) => page.waitForSelector(`#app h1:text-is("${title}
 /**
  * The service for the test build: the demo provider's answers served over TLS on the
  * port and with the certificate of the test authority that kivaro-test.exe trusts.
- * `hold` delays the answers to the paths it names.
+ * `hold` delays the answers to the paths it names. `events` lists, in order, each
+ * HTTP/2 connection as it is made and each request with the connection it came on.
  */
 async function startService(hold = {}) {
   const { port, authority } = JSON.parse(await readFile(join(buildFolder, 'test-service.json'), 'utf8'));
   const demo = createDemo({ setTimeout: (action) => action() });
   const received = [];
+  /** @type {Array<{ connection: number, request?: string }>} */
+  const events = [];
+  const connections = new WeakMap();
+  let connectionsMade = 0;
   const server = createSecureServer({
     allowHTTP1: true,
     key: await readFile(join(authority, 'server-key.pem')),
     cert: await readFile(join(authority, 'server.pem')),
   });
+  server.on('session', (session) => {
+    connectionsMade += 1;
+    connections.set(session, connectionsMade);
+    events.push({ connection: connectionsMade });
+  });
   server.on('request', (request, response) => {
     const chunks = [];
+    if (request.stream) events.push({ connection: connections.get(request.stream.session), request: request.url });
     request.on('data', (chunk) => chunks.push(chunk));
     request.on('end', async () => {
       received.push(request.url);
@@ -77,6 +95,7 @@ async function startService(hold = {}) {
   });
   return {
     received,
+    events,
     stop: () => new Promise((resolve) => server.close(resolve)),
   };
 }
@@ -198,6 +217,52 @@ describe('kivaro.exe with the stand-in web view runtime', () => {
         assert.deepEqual(await kivaro.exited, { status: 0, stderr: '' });
       } finally {
         await kivaro.remove();
+        await service.stop();
+      }
+    },
+  );
+
+  test(
+    'after a call for a provider the next start connects to the service before the page exists, and the page calls on that connection',
+    { timeout: 240_000 },
+    async () => {
+      const service = await startService();
+      const since = (start) => service.events.slice(start);
+      try {
+        const last = await startKivaro(standIn, { binary: testProgram });
+        try {
+          await signIn(await last.firstScreen(), ACME);
+          await waitUntil(() => service.received.some((url) => url.startsWith('/api/portal/me')));
+          await last.close();
+          assert.deepEqual(await last.exited, { status: 0, stderr: '' });
+        } finally {
+          await last.remove();
+        }
+
+        // The view is held back as it is being made, so the page cannot call anything.
+        const held = await startStandIn({ holdViewCreated: true });
+        try {
+          const start = service.events.length;
+          const next = await startKivaro(held, { binary: testProgram });
+          try {
+            await waitUntil(() => since(start).length > 0, 'no connection while the view was being made');
+            const [early] = since(start);
+            assert.equal(early.request, undefined);
+            held.releaseViewCreated();
+            // The provider screen's directory is the page's first call.
+            await next.firstScreen();
+            await waitUntil(() => since(start).some((event) => event.request), 'the page called nothing');
+            const first = since(start).find((event) => event.request);
+            assert.equal(first?.connection, early.connection, JSON.stringify(since(start)));
+            await next.close();
+            assert.deepEqual(await next.exited, { status: 0, stderr: '' });
+          } finally {
+            await next.remove();
+          }
+        } finally {
+          await held.stop();
+        }
+      } finally {
         await service.stop();
       }
     },

@@ -74,11 +74,6 @@ Error error_of(const Outcome& outcome) {
 }
 
 TEST_F(EarlyConnection, TheFirstCallsGoOutOnIt) {
-#ifdef _WIN32
-  // The Windows program opens no connection early: there the HTTP library did not take
-  // one that was open before the calls came from its pool, and connected again.
-  GTEST_SKIP() << "no early connection in the Windows program";
-#endif
   const Settings settings = loopback_settings(ports().h2);
   run_with_a_provider_call(settings);
   // The calls come once it is open, or while its handshake is still under way.

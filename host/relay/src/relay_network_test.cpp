@@ -421,6 +421,16 @@ TEST_F(RelayNetwork, ClosesAConnectionLeftIdle) {
   EXPECT_NE(connection(), first);
 }
 
+// A server may write on an idle connection at any time (a PING, new settings, TLS
+// session tickets); the connection stays good for the next call.
+TEST_F(RelayNetwork, ReusesAConnectionTheServerSpokeOnWhileIdle) {
+  Relay relay(loopback_settings(ports().h2));
+  const int first =
+      answer_json(call_and_wait(relay, get("/api/ping-later")))["connection"].get<int>();
+  std::this_thread::sleep_for(300ms);
+  EXPECT_EQ(answer_json(call_and_wait(relay, get("/api/echo")))["connection"], first);
+}
+
 TEST(RelayClient, IsNotMadeForRefusedCalls) {
   Settings settings;
   settings.base_address = "https://127.0.0.1:1";

@@ -6,7 +6,8 @@
 //   silent  accepts TCP connections and never says a word
 //   proxy   an HTTP proxy that only tunnels (CONNECT)
 // A redirect between h2 and h1 leaves the origin (the port differs) on the same host.
-// /api/handshakes counts the TLS handshakes each HTTPS server completed.
+// /api/handshakes counts the TLS handshakes each HTTPS server completed; /api/ping-later
+// (HTTP/2) pings its connection a moment after answering.
 // Routes that end streams and connections early tell what they processed under
 // /api/processed, so that tests can check that nothing was acted on twice.
 // Usage: node loopback_servers.mjs <authority folder>
@@ -256,6 +257,12 @@ async function handle(request, response) {
       return gather(request, response, parts[1], Number(parts[2]));
     case 'delay':
       return setTimeout(() => sendJson(response, 200, { delayed: Number(parts[1]) }), Number(parts[1]));
+    case 'ping-later': {
+      // Answers, then speaks on the connection once it sits idle in the client's pool.
+      const { session } = request.stream;
+      response.on('finish', () => setTimeout(() => !session.destroyed && session.ping(() => {}), 50));
+      return sendJson(response, 200, { connection: connectionOf(request) });
+    }
     default:
       return sendJson(response, 404, { success: false, message: 'No such route.' });
   }
