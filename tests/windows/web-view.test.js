@@ -11,6 +11,7 @@ import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { createDemo } from '../../ui/demo/main.js';
 import { ACME, DEMO, HOME } from '../browser/support/fixtures.js';
+import { waitFor } from '../host/support/kivaro.js';
 import { startStandIn } from './stand-in/driver.js';
 import { startKivaro, testProgram } from './support/kivaro-with-stand-in.js';
 import { buildFolder, tool, wine } from './support/wine.js';
@@ -19,13 +20,6 @@ const artifacts = `${buildFolder}artifacts/`;
 const openRecorder = `${buildFolder}host/win32/testing/open_recorder.exe`;
 
 const sleep = (milliseconds) => new Promise((resolve) => setTimeout(resolve, milliseconds));
-
-/** Waits until `check` holds, for 30 s at most, or fails with `failure`. */
-async function waitUntil(check, failure = 'waited 30 s in vain') {
-  for (const deadline = Date.now() + 30_000; !check(); await sleep(100)) {
-    assert.ok(Date.now() < deadline, failure);
-  }
-}
 
 /** The number of colours in a PNG, by ImageMagick. */
 async function colours(file) {
@@ -228,11 +222,15 @@ describe('kivaro.exe with the stand-in web view runtime', () => {
     async () => {
       const service = await startService();
       const since = (start) => service.events.slice(start);
+      const patience = { timeoutMs: 30_000 };
       try {
         const last = await startKivaro(standIn, { binary: testProgram });
         try {
           await signIn(await last.firstScreen(), ACME);
-          await waitUntil(() => service.received.some((url) => url.startsWith('/api/portal/me')));
+          assert.ok(
+            await waitFor(() => service.received.some((url) => url.startsWith('/api/portal/me')), patience),
+            'the home screen called nothing',
+          );
           await last.close();
           assert.deepEqual(await last.exited, { status: 0, stderr: '' });
         } finally {
@@ -245,13 +243,19 @@ describe('kivaro.exe with the stand-in web view runtime', () => {
           const start = service.events.length;
           const next = await startKivaro(held, { binary: testProgram });
           try {
-            await waitUntil(() => since(start).length > 0, 'no connection while the view was being made');
+            assert.ok(
+              await waitFor(() => since(start).length > 0, patience),
+              'no connection while the view was being made',
+            );
             const [early] = since(start);
             assert.equal(early.request, undefined);
             held.releaseViewCreated();
             // The provider screen's directory is the page's first call.
             await next.firstScreen();
-            await waitUntil(() => since(start).some((event) => event.request), 'the page called nothing');
+            assert.ok(
+              await waitFor(() => since(start).some((event) => event.request), patience),
+              'the page called nothing',
+            );
             const first = since(start).find((event) => event.request);
             assert.equal(first?.connection, early.connection, JSON.stringify(since(start)));
             await next.close();
