@@ -5,14 +5,19 @@
 
 namespace kivaro {
 
-Commands::Commands(CommandHandler api) : api_(std::move(api)) {}
+Commands::Commands(CommandHandler api, CommandHandler update)
+    : api_(std::move(api)), update_(std::move(update)) {}
 
 void Commands::call(std::string_view name, std::string_view arguments_json, Reply reply) const {
-  if (name != api_command_name) {
-    reply.reject(std::string{unknown_command_message});
+  if (name == api_command_name) {
+    api_(arguments_json, std::move(reply));
     return;
   }
-  api_(arguments_json, std::move(reply));
+  if (name == update_command_name && update_) {
+    update_(arguments_json, std::move(reply));
+    return;
+  }
+  reply.reject(std::string{unknown_command_message});
 }
 
 } // namespace kivaro

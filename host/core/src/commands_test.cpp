@@ -49,6 +49,24 @@ TEST(Commands, RunsApiOnlyForTheExactName) {
   EXPECT_EQ(received.size(), 1U);
 }
 
+TEST(Commands, RunsUpdateOnlyWhereTheProgramHasIt) {
+  const auto resolving = [](std::string_view, Reply reply) { reply.resolve("null"); };
+  Settlement without;
+  const Commands api_only{resolving};
+  api_only.call("update", "{}", recording_reply(without));
+  EXPECT_EQ(without.error, unknown_command_message);
+
+  const Commands both{resolving, [](std::string_view, Reply reply) { reply.resolve("true"); }};
+  Settlement with;
+  both.call("update", "{}", recording_reply(with));
+  EXPECT_EQ(with.result, "true");
+  for (const char* name : {"Update", "update ", "updates"}) {
+    Settlement declined;
+    both.call(name, "{}", recording_reply(declined));
+    EXPECT_EQ(declined.error, unknown_command_message) << name;
+  }
+}
+
 TEST(Commands, ACommandThatDropsItsReplyStillSettlesTheCall) {
   const Commands commands{[](std::string_view, Reply) {}};
   Settlement settlement;

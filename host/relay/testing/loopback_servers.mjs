@@ -8,6 +8,9 @@
 // A redirect between h2 and h1 leaves the origin (the port differs) on the same host.
 // /api/handshakes counts the TLS handshakes each HTTPS server completed; /api/ping-later
 // (HTTP/2) pings its connection a moment after answering.
+// /api/files/<tag>/<name> publishes a file (JSON: content in base64, optionally the length
+// to announce and the length after which to break off) that a GET of /files/<tag>/<name>
+// then serves, for the downloads of the program's update check.
 // Routes that end streams and connections early tell what they processed under
 // /api/processed, so that tests can check that nothing was acted on twice.
 // Usage: node loopback_servers.mjs <authority folder>
@@ -36,6 +39,7 @@ const connectionIds = new WeakMap();
 const handshakes = {}; // server name -> TLS handshakes completed
 let nextConnectionId = 1;
 const ports = {};
+const files = new Map(); // "/files/<tag>/<name>" -> { content, announced, cut }
 
 function connectionOf(request) {
   const carrier = request.stream ? request.stream.session : request.socket;
@@ -143,8 +147,21 @@ function answerGathering(tag) {
   for (const answer of gathering.waiting) answer();
 }
 
+function serveFile(request, response, file) {
+  if (!file) return sendJson(response, 404, { success: false, message: 'No such file.' });
+  const announced = file.announced ?? file.content.length;
+  response.writeHead(200, { 'content-type': 'application/octet-stream', 'content-length': announced });
+  if (file.cut === undefined) return response.end(file.content);
+  response.write(file.content.subarray(0, file.cut));
+  return setTimeout(() => reset(request), 50);
+}
+
 async function handle(request, response) {
   const address = new URL(request.url, 'https://loopback');
+  if (address.pathname.startsWith('/files/')) {
+    seen.set(address.pathname, (seen.get(address.pathname) ?? 0) + 1);
+    return serveFile(request, response, files.get(address.pathname));
+  }
   const parts = address.pathname.split('/').slice(2); // after "/api"
   seen.set(address.pathname, (seen.get(address.pathname) ?? 0) + 1);
   const body = await readBody(request);
@@ -257,6 +274,11 @@ async function handle(request, response) {
       return gather(request, response, parts[1], Number(parts[2]));
     case 'delay':
       return setTimeout(() => sendJson(response, 200, { delayed: Number(parts[1]) }), Number(parts[1]));
+    case 'files': {
+      const { content, announced, cut } = JSON.parse(body.toString());
+      files.set(`/${parts.join('/')}`, { content: Buffer.from(content, 'base64'), announced, cut });
+      return sendJson(response, 200, {});
+    }
     case 'ping-later': {
       // Answers, then speaks on the connection once it sits idle in the client's pool.
       const { session } = request.stream;

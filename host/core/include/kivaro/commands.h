@@ -1,4 +1,5 @@
-// The commands the page may call by name through the bridge. There is one, `api`.
+// The commands the page may call by name through the bridge: `api`, and `update` where
+// the program updates itself.
 #pragma once
 
 #include "kivaro/reply.h"
@@ -9,6 +10,7 @@
 namespace kivaro {
 
 inline constexpr std::string_view api_command_name = "api";
+inline constexpr std::string_view update_command_name = "update";
 inline constexpr std::string_view unknown_command_message = "unknown command";
 
 // Receives the call's arguments as JSON text and settles the reply, now or later.
@@ -16,14 +18,16 @@ using CommandHandler = std::function<void(std::string_view arguments_json, Reply
 
 class Commands {
 public:
-  explicit Commands(CommandHandler api);
+  explicit Commands(CommandHandler api, CommandHandler update = {});
 
-  // The name must equal "api" exactly; any other name is declined and the call
-  // rejects without anything running.
+  // The name must equal a command's name exactly; any other name, and `update` where
+  // the program has no update command, is declined and the call rejects without
+  // anything running.
   void call(std::string_view name, std::string_view arguments_json, Reply reply) const;
 
 private:
   CommandHandler api_;
+  CommandHandler update_;
 };
 
 } // namespace kivaro
