@@ -2,7 +2,8 @@
 # Usage: make-test-authority.sh <folder>
 # Writes ca.pem, server.pem, server-key.pem and the same three prefixed "foreign-":
 # two independent authorities, each with a server certificate for localhost,
-# 127.0.0.1 and ::1, valid for ten years.
+# 127.0.0.1 and ::1, valid for ten years; and update-key.pem, the Ed25519 key the tests
+# sign the Windows program's update manifests with.
 set -euo pipefail
 folder=$1
 mkdir -p "$folder"
@@ -26,3 +27,5 @@ make_pair() {
 
 make_pair "" "Kivaro test authority"
 make_pair "foreign-" "Foreign test authority"
+openssl genpkey -algorithm ed25519 -out "$work/update-key.pem" 2>/dev/null
+cp "$work/update-key.pem" "$folder/"

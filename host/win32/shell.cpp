@@ -3,6 +3,7 @@
 #include "bridge.h"
 #include "data_folder.h"
 #include "main_window.h"
+#include "program_update.h"
 #include "runtime_check.h"
 #include "web_view.h"
 #include "wide_text.h"
@@ -11,7 +12,11 @@
 #include "kivaro/application_context.h"
 #include "kivaro/commands.h"
 #include "kivaro/fatal.h"
+#include "kivaro/program_log.h"
+#include "kivaro/project.h"
 #include "kivaro/relay_settings.h"
+#include "kivaro/update_command.h"
+#include "kivaro/update_settings.h"
 
 #include <objbase.h>
 
@@ -52,11 +57,28 @@ int run_event_loop() {
 
 // Without a data folder the relay notes nothing and opens every connection for a call;
 // the web view then stops the program itself.
-relay::Settings settings_noting_provider_calls() {
+relay::Settings settings_noting_provider_calls(const std::filesystem::path& data_folder) {
   relay::Settings settings = relay_settings();
+  if (!data_folder.empty()) {
+    settings.provider_call_record = data_folder / L"early-connection";
+  }
+  return settings;
+}
+
+// Empty when the folder cannot be found.
+std::filesystem::path data_folder_or_none() {
   const auto data_folder = web_view_data_folder();
-  if (const auto* folder = std::get_if<std::wstring>(&data_folder)) {
-    settings.provider_call_record = std::filesystem::path{*folder} / L"early-connection";
+  const auto* folder = std::get_if<std::wstring>(&data_folder);
+  return folder != nullptr ? std::filesystem::path{*folder} : std::filesystem::path{};
+}
+
+// Without a data folder there is nowhere to keep a download: the check is not made.
+update::Settings program_update_settings(const std::filesystem::path& data_folder) {
+  update::Settings settings = update_settings();
+  settings.folder = data_folder / L"update";
+  settings.running_version = project::version;
+  if (data_folder.empty()) {
+    settings.public_key.clear();
   }
   return settings;
 }
@@ -66,8 +88,24 @@ relay::Settings settings_noting_provider_calls() {
 int run_shell(HINSTANCE instance) {
   // The command is registered with the bridge first. The relay comes before everything
   // else, so that a connection it opens early is under way while the window is made.
-  relay::Relay relay{settings_noting_provider_calls()};
-  const Commands commands{api_command(relay)};
+  const std::filesystem::path data_folder = data_folder_or_none();
+  relay::Relay relay{settings_noting_provider_calls(data_folder)};
+  ProgramLog log{data_folder / L"kivaro.log"};
+  ProgramUpdate program_update{program_update_settings(data_folder), log};
+  HWND window_handle = nullptr;
+  const Commands commands{
+      api_command(relay),
+      update_command(ProgramUpdates{
+          .ready = [&program_update] { return program_update.offer(); },
+          .restart_to_update =
+              [&program_update, &window_handle] {
+                if (!program_update.choose_install()) {
+                  return false;
+                }
+                PostMessageW(window_handle, WM_CLOSE, 0, 0);
+                return true;
+              },
+      })};
 
   const ApplicationContext context = load_application_context(embedded_assets(), std::nullopt);
   enter_apartment();
@@ -90,15 +128,19 @@ int run_shell(HINSTANCE instance) {
     setup_failed(*failure);
   }
   const auto& window = std::get<std::unique_ptr<MainWindow>>(created);
+  window_handle = window->handle();
   Bridge bridge{commands, window->ui_thread()};
   web_view = std::make_unique<WebView>(window->handle(), window->ui_thread(), context, bridge,
                                        &setup_failed);
   web_view->start();
   window->show();
+  // Never before the window: the check waits for nothing the customer sees.
+  program_update.start();
   const int status = run_event_loop();
   // The closed window took the web view with it; calls still in flight are abandoned
   // by the relay as it goes.
   web_view.reset();
+  program_update.run_chosen_installer();
   return status;
 }
 

@@ -15,5 +15,6 @@ interface Window {
   ringsSeen: WeakSet<Element>;
   rgba: any;
   sendButton: any;
+  updateCalls: unknown[][];
 }
 

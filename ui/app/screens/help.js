@@ -18,6 +18,7 @@ import { callAddress, mailAddress } from '../lib/addresses.js';
 import { textOf } from '../lib/fields.js';
 import { applyBrand } from '../lib/brand.js';
 import { clearReceipts } from '../receipt-book.js';
+import { readyProgramUpdate, restartToUpdate } from '../program-update.js';
 import { findAll } from '../lib/dom.js';
 import { empty, footer, page } from '../frame/page.js';
 import { confirmSheet } from '../frame/sheet.js';
@@ -151,18 +152,48 @@ function accountSection() {
   }</small></span>${icon('chevron')}</button></div>`;
 }
 
+/**
+ * The program's next version, downloaded and checked, offered first.
+ * @param {import('../program-update.js').ProgramUpdate | null} update
+ */
+function updateCard(update) {
+  return (
+    update &&
+    html`<div class="card list"><button type="button" class="row" id="update"><span class="ic">${icon(
+      'restart',
+    )}</span><span class="grow"><b>Kivaro ${update.version} is ready. Restart to update</b>${
+      update.notes && html`<small>${update.notes}</small>`
+    }</span>${icon('chevron')}</button></div>`
+  );
+}
+
+/**
+ * On yes the program closes its window, installs the update and opens again; when the
+ * update is gone after all, the screen is drawn again without it.
+ * @param {string} version
+ */
+async function offerRestart(version) {
+  const yes = await confirmSheet('Restart Kivaro?', `Kivaro closes, updates to ${version} and opens again.`, 'Restart');
+  if (yes && !(await restartToUpdate())) render();
+}
+
 /** @type {View} */
 export async function helpView() {
   const support = feature('support');
-  /** @type {unknown} */
-  const reports = support ? await home.tickets(hs()).catch(() => []) : [];
+  const [reports, update] = await Promise.all([
+    /** @type {Promise<unknown>} */ (support ? home.tickets(hs()).catch(() => []) : Promise.resolve([])),
+    readyProgramUpdate(),
+  ]);
   return {
     html: page({
       title: 'Help',
       tab: 'help',
-      body: html`${contactCard()}${support && reportSection(Array.isArray(reports) ? reports : [])}${accountSection()}${footer()}`,
+      body: html`${updateCard(update)}${contactCard()}${support && reportSection(Array.isArray(reports) ? reports : [])}${accountSection()}${footer()}`,
     }),
     mount(root) {
+      root.querySelector('#update')?.addEventListener('click', () => {
+        if (update) offerRestart(update.version);
+      });
       for (const row of findAll(root, '[data-address]', HTMLElement)) {
         row.addEventListener('click', () => openExternal(row.dataset.address ?? ''));
       }
