@@ -2,7 +2,8 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { MemoryStorage, installLocalStorage } from './support/memory-storage.js';
 import { ApiError } from '../../ui/api/api-error.js';
-import * as state from '../../ui/app/state.js';
+import * as pageState from '../../ui/app/state/sessions.js';
+import * as events from '../../ui/app/state/events.js';
 import { applyErrorPolicy } from '../../ui/app/frame/errors.js';
 
 const ACME = { code: 'ACME', name: 'Acme Fibre', logoUrl: null, phone: null, email: null, tagline: null };
@@ -19,7 +20,7 @@ function startWith({ home, wifi }) {
     if (value) storage.setItem(`kiv.${key}`, JSON.stringify(value));
   }
   installLocalStorage(storage);
-  state.loadState();
+  events.loadState();
   return storage;
 }
 
@@ -74,10 +75,10 @@ test('a refused token signs out only the session that carried it', () => {
     const outcome = applyErrorPolicy(new ApiError(401, 'Token expired', token));
     assert.deepEqual(outcome, { message: SIGN_IN_AGAIN, kind: '', target }, label);
     assert.deepEqual(storage.keys(), keysLeft, label);
-    assert.equal(state.homeSession !== null, keysLeft.includes('kiv.home'), `${label}: home variable`);
-    assert.equal(state.config !== null, keysLeft.includes('kiv.config'), `${label}: config variable`);
-    assert.equal(state.wifiSession !== null, keysLeft.includes('kiv.wifi'), `${label}: Wi-Fi variable`);
-    assert.deepEqual(state.provider, ACME, `${label}: provider stays`);
+    assert.equal(pageState.homeSession !== null, keysLeft.includes('kiv.home'), `${label}: home variable`);
+    assert.equal(pageState.config !== null, keysLeft.includes('kiv.config'), `${label}: config variable`);
+    assert.equal(pageState.wifiSession !== null, keysLeft.includes('kiv.wifi'), `${label}: Wi-Fi variable`);
+    assert.deepEqual(pageState.provider, ACME, `${label}: provider stays`);
   }
 });
 

@@ -84,5 +84,5 @@ export const demoFetch = createDemo();
 /** The demo line's past speed tests, for the page to start its own list with. */
 export const demoSpeedTests = pastSpeedTests(Date.now());
 
-/** The demo customer's past payments, for the page to start its receipt books with. */
+/** The demo customer's past payments, for the page to start its payment books with. */
 export const demoPayments = pastPayments(Date.now());

@@ -1,6 +1,7 @@
 // The sign-in screen: a code by SMS for home internet or for hotspot Wi-Fi.
 import { home, hotspot } from '../service.js';
-import { homeSession, hs, keepConfigFor, provider, startHomeSession, startWifiSession, wifiSession } from '../state.js';
+import { homeSession, hs, keepConfigFor, provider, wifiSession } from '../state/sessions.js';
+import { homeSignIn, hotspotSignIn } from '../state/events.js';
 import { html } from '../lib/markup.js';
 import { icon } from '../lib/icons.js';
 import { callAddress } from '../lib/addresses.js';
@@ -158,13 +159,13 @@ export async function signinView(params) {
           const verified = await home.verifyCode(chosen.code, sent.who, code);
           // A session of the provider the customer has since left belongs to nobody.
           if (provider !== chosen) return;
-          const session = startHomeSession(verified);
+          const session = homeSignIn(verified);
           keepConfigFor(session, await home.config(hs()));
           if (shown()) go('#/home');
         } else {
           const verified = await hotspot.verifyCode(chosen.code, sent.who, code);
           if (provider !== chosen) return;
-          startWifiSession(verified);
+          hotspotSignIn(verified);
           if (shown()) go('#/hotspot');
         }
       });

@@ -1,6 +1,7 @@
 // The speed test screen: on the router, or a download on this phone.
 import { DEMO_CODE, demoSpeedTests, home } from '../service.js';
-import { homeSession, hs, keepSpeedResultFor, provider, seedSpeedResultsFor, speedResults } from '../state.js';
+import { homeSession, hs, provider } from '../state/sessions.js';
+import { keepSpeedResultFor, seedSpeedResultsFor, speedResults } from '../state/speed-results.js';
 import { html } from '../lib/markup.js';
 import { planSpeedFromName, reachesShare } from '../lib/plan-speed.js';
 import { speedResults as speedResultsMarkup } from '../lib/speed-results.js';
@@ -138,7 +139,7 @@ export async function speedView() {
        * Keeps a result for the session the test started in, and shows the list as it
        * now stands.
        * @param {typeof homeSession} session
-       * @param {Omit<import('../state.js').SpeedResult, 'at'>} result
+       * @param {Omit<import('../lib/speed-history.js').SpeedResult, 'at'>} result
        */
       const keep = (session, result) => {
         keepSpeedResultFor(session, { at: Date.now(), ...result });
