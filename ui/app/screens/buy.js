@@ -1,5 +1,5 @@
-// The purchase screen: an M-Pesa payment for a hotspot bundle, then a watch for it
-// to arrive.
+// The purchase screen (route `buy`): an M-Pesa payment for a hotspot bundle, then a
+// watch for it to arrive.
 import { hotspot } from '../service.js';
 import { provider, providerCode, wifiSession, ws } from '../state/sessions.js';
 import { hotspotSignIn } from '../state/events.js';

@@ -1,4 +1,4 @@
-// The connected devices screen.
+// The connected devices screen (route `clients`).
 import { home } from '../service.js';
 import { hs } from '../state/sessions.js';
 import { html } from '../lib/markup.js';

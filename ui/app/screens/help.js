@@ -1,4 +1,4 @@
-// The help screen: support contacts, problem reports and the account.
+// The help screen (route `help`): support contacts, problem reports and the account.
 import { home } from '../service.js';
 import { config, feature, homeSession, hs, provider, wifiSession } from '../state/sessions.js';
 import { providerReset, signOut } from '../state/events.js';

@@ -1,5 +1,5 @@
-// The home overview: the line's status, renewal, router and safe-browsing cards,
-// recent payments and reconnecting.
+// The home overview (route `home`): the line's status, renewal, router and
+// safe-browsing cards, recent payments and reconnecting.
 import { home, recordToDraw } from '../service.js';
 import { feature, homeSession, hs, keepConfigFor, provider } from '../state/sessions.js';
 import { homeOwner } from '../state/last-known.js';

@@ -1,5 +1,5 @@
-// The hotspot screen: the customer's bundles and codes, bundles on sale, vouchers
-// and receipts.
+// The hotspot screen (route `hotspot`): the customer's bundles and codes, bundles on
+// sale, vouchers and receipts.
 import { hotspot, unreachable } from '../service.js';
 import { provider, providerCode, wifiSession, ws } from '../state/sessions.js';
 import { html } from '../lib/markup.js';

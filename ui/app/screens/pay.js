@@ -1,4 +1,5 @@
-// The renewal screen: an M-Pesa payment, then a watch for the paid-to date to move.
+// The renewal screen (route `pay`): an M-Pesa payment, then a watch for the paid-to
+// date to move.
 import { home, recordToDraw } from '../service.js';
 import { hs } from '../state/sessions.js';
 import { html } from '../lib/markup.js';

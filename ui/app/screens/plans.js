@@ -1,4 +1,4 @@
-// The plan change screen.
+// The plan change screen (route `plans`).
 import { home, listToDraw, recordToDraw } from '../service.js';
 import { hs } from '../state/sessions.js';
 import { html } from '../lib/markup.js';

@@ -1,4 +1,5 @@
-// The provider screen: the directory search, the code form and the demo.
+// The provider screen (route `provider`): the directory search, the code form and the
+// demo.
 import { DEMO_CODE, providerDirectory, providerInfo, resolveProvider } from '../service.js';
 import { providerChosen } from '../state/events.js';
 import { html } from '../lib/markup.js';

@@ -1,4 +1,4 @@
-// The problem report screen.
+// The problem report screen (route `ticket`).
 import { home } from '../service.js';
 import { hs } from '../state/sessions.js';
 import { html } from '../lib/markup.js';

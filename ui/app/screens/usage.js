@@ -1,4 +1,5 @@
-// The usage screen: data used this cycle, the last seven days and recent connections.
+// The usage screen (route `usage`): data used this cycle, the last seven days and
+// recent connections.
 import { home, recordToDraw } from '../service.js';
 import { hs } from '../state/sessions.js';
 import { html } from '../lib/markup.js';
