@@ -3,7 +3,8 @@ import assert from 'node:assert/strict';
 import { suiteForFile, stored, toast, toastShows } from './support/app-page.js';
 import { auditBothSchemes } from './support/axe.js';
 import { stubService, ok, fail, ABORT } from './support/stub-service.js';
-import { ACME, DEMO, HOME, HOSTILE } from './support/fixtures.js';
+import { ACME, DEMO, HOME, HOSTILE } from '../support/fixtures.js';
+import { sleep } from '../support/wait.js';
 
 const CONFIG = { features: { makePayment: true } };
 const PAID_TO = '2030-03-13T10:00:00';
@@ -176,7 +177,7 @@ test('checks every four seconds until the paid-to date changes, a lost answer co
   );
 
   await page.clock.runFor(3999);
-  await new Promise((resolve) => setTimeout(resolve, 100));
+  await sleep(100);
   assert.equal(checks(), 0, 'the first check waits four seconds');
   const step = 100;
   const shownAfter = await advance(page, 20_000, {

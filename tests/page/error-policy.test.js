@@ -1,6 +1,7 @@
+// The page's error policy (ui/app/frame/errors.js).
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { MemoryStorage, installLocalStorage } from './support/memory-storage.js';
+import { installStorageWith } from './support/memory-storage.js';
 import { ApiError } from '../../ui/api/api-error.js';
 import * as pageState from '../../ui/app/state/sessions.js';
 import * as events from '../../ui/app/state/events.js';
@@ -11,15 +12,11 @@ const CONFIG = { features: { usage: true } };
 
 /**
  * @param {{home?: object, wifi?: object}} sessions
- * @returns {MemoryStorage}
+ * @returns {import('./support/memory-storage.js').MemoryStorage}
  */
 function startWith({ home, wifi }) {
-  const storage = new MemoryStorage();
   const items = { provider: ACME, home, wifi, config: home && CONFIG };
-  for (const [key, value] of Object.entries(items)) {
-    if (value) storage.setItem(`kiv.${key}`, JSON.stringify(value));
-  }
-  installLocalStorage(storage);
+  const storage = installStorageWith(Object.fromEntries(Object.entries(items).filter(([, value]) => value)));
   events.loadState();
   return storage;
 }

@@ -1,3 +1,5 @@
+// The hotspot screens' pure parts (ui/app/screens/hotspot.js, buy.js) and the payment
+// watch they share (ui/app/payment/flow.js).
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { shownBundles, bundleStatus, deviceLine, offerLine, offersOnSale } from '../../ui/app/screens/hotspot.js';

@@ -1,3 +1,5 @@
+// What the overviews last showed (ui/app/state/last-known.js), how it is marked
+// (lib/seen-at.js) and when it is read again (frame/reconnect.js).
 import { test, beforeEach } from 'node:test';
 import assert from 'node:assert/strict';
 import { MemoryStorage, installStorageWith } from './support/memory-storage.js';

@@ -1,6 +1,7 @@
+// The screen's frame (ui/app/frame/page.js): page, tabs, brand row, empty lists.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { MemoryStorage, installLocalStorage } from './support/memory-storage.js';
+import { installStorageWith } from './support/memory-storage.js';
 import * as events from '../../ui/app/state/events.js';
 import { html } from '../../ui/app/lib/markup.js';
 import { icon } from '../../ui/app/lib/icons.js';
@@ -10,9 +11,7 @@ const BACK_ICON = String(icon('back'));
 
 /** @param {Record<string, unknown>} items */
 function startWith(items) {
-  const storage = new MemoryStorage();
-  for (const [key, value] of Object.entries(items)) storage.setItem(`kiv.${key}`, JSON.stringify(value));
-  installLocalStorage(storage);
+  installStorageWith(items);
   events.loadState();
 }
 

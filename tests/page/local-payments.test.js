@@ -20,6 +20,7 @@ import { reportAddress, reportText } from '../../ui/app/payment/book-list.js';
 import { startPayment } from '../../ui/app/payment/flow.js';
 import { clearPayments, endPayment, paymentsOf } from '../../ui/app/state/payment-book.js';
 import { ApiError } from '../../ui/api/api-error.js';
+import { RENEWAL_PAYMENT } from '../support/fixtures.js';
 
 const MINUTE = 60_000;
 /** 23:55 on 15 Dec in Nairobi, still 15 Dec in UTC and on the device. */
@@ -29,13 +30,8 @@ const AFTER_MIDNIGHT = Date.parse('2026-12-15T21:10:00Z');
 
 /** @returns {import('../../ui/app/lib/local-payments.js').LocalPayment} */
 const receipt = (fields = {}) => ({
+  ...RENEWAL_PAYMENT,
   at: LATE_EVENING,
-  what: 'Home 10 Mbps',
-  amount: 2000,
-  currency: '',
-  phoneEnd: '789',
-  provider: 'Acme Fibre',
-  reference: 'ws_CO_1',
   ending: 'unconfirmed',
   ...fields,
 });

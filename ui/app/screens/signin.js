@@ -118,11 +118,20 @@ function mountRequestStep(screen) {
   const submit = find(form, 'button.btn', HTMLButtonElement);
   form.addEventListener('submit', (event) => {
     event.preventDefault();
-    const who = input.value.trim();
-    const requested = screen.mode;
-    busy(submit, async () => {
-      codeSent(screen, requested, who, await requestCode(requested, screen.chosen.code, who));
-    });
+    askForCode(screen, submit, screen.mode, input.value.trim());
+  });
+}
+
+/**
+ * Requests a code, with `button` busy, and shows the code step once it is sent.
+ * @param {SignInScreen} screen
+ * @param {HTMLButtonElement} button
+ * @param {SignInMode} requested
+ * @param {string} who
+ */
+function askForCode(screen, button, requested, who) {
+  busy(button, async () => {
+    codeSent(screen, requested, who, await requestCode(requested, screen.chosen.code, who));
   });
 }
 
@@ -157,11 +166,7 @@ function mountCodeStep(screen, sent) {
     const code = input.value.trim();
     busy(submit, () => verify(screen, sent, code));
   });
-  resend.addEventListener('click', () => {
-    busy(resend, async () => {
-      codeSent(screen, sent.mode, sent.who, await requestCode(sent.mode, screen.chosen.code, sent.who));
-    });
-  });
+  resend.addEventListener('click', () => askForCode(screen, resend, sent.mode, sent.who));
   form.querySelector('#change')?.addEventListener('click', () => {
     screen.sentTo = null;
     drawStep(screen);
