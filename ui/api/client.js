@@ -8,7 +8,7 @@ import { createHotspotOperations } from './hotspot.js';
 
 // The page reaches the demo provider only through the service client; the demo line's
 // past speed tests and payments are the things of it the page shows beside its
-// responses, since the page, not the provider, keeps speed results and receipts.
+// responses, since the page, not the provider, keeps speed results and payments.
 export { demoPayments, demoSpeedTests };
 
 /** @typedef {import('./transport.js').Bridge} Bridge */

@@ -7,12 +7,15 @@
 //   lastKnown                           what the home and hotspot overviews last showed
 //   receipts-home, receipts-wifi        the payment books
 //
+// A session comes with what belongs to it: the home session with its config, its
+// overview and its line's speed tests; the Wi-Fi session with its overview.
+//
 // Event                          Forgets
 //   home sign-in                 the home overview last shown (another account's)
 //   hotspot sign-in              the hotspot overview last shown
-//   sign-out by the customer     that session, what belongs to it, and its payment book
-//   sign-out by a refused token  that session and what belongs to it; the book stays
-//   provider chosen              both sessions, all that belongs to them, both books
+//   sign-out by the customer     that session with what belongs to it, and its payment book
+//   sign-out by a refused token  that session with what belongs to it; the book stays
+//   provider chosen              both sessions with what belongs to them, both books
 //   provider reset               all of the above and the provider
 import {
   forgetHomeSession,
