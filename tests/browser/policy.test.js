@@ -2,7 +2,6 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { suiteForFile, settle } from './support/app-page.js';
 import { ACME } from '../support/fixtures.js';
-import { sleep } from '../support/wait.js';
 
 const suite = suiteForFile();
 
@@ -20,7 +19,7 @@ test('the content security policy keeps inline scripts and handlers from running
     const holder = document.createElement('div');
     holder.innerHTML = '<img src="data:," onload="window.handlerRan = true" onerror="window.handlerRan = true">';
     document.body.append(holder);
-    await sleep(100);
+    await new Promise((resolve) => setTimeout(resolve, 100));
     return { inlineRan: 'inlineRan' in window, handlerRan: 'handlerRan' in window, blocked: violations.length > 0 };
   });
   assert.deepEqual(outcome, { inlineRan: false, handlerRan: false, blocked: true });
