@@ -17,15 +17,7 @@
 //   sign-out by a refused token  that session with what belongs to it; the book stays
 //   provider chosen              both sessions with what belongs to them, both books
 //   provider reset               all of the above and the provider
-import {
-  forgetHomeSession,
-  forgetProvider,
-  forgetWifiSession,
-  keepHomeSession,
-  keepProvider,
-  keepWifiSession,
-  loadSessions,
-} from './sessions.js';
+import { loadSessions, setHomeSession, setProvider, setWifiSession } from './sessions.js';
 import { forgetSpeedResults, loadSpeedResults } from './speed-results.js';
 import { forgetAllLastKnown, forgetLastKnown } from './last-known.js';
 import { clearPayments } from './payment-book.js';
@@ -50,7 +42,7 @@ export function loadState() {
  */
 export function homeSignIn({ token, username, fullName }) {
   const session = { token, username, fullName };
-  keepHomeSession(session);
+  setHomeSession(session);
   forgetLastKnown('home');
   return session;
 }
@@ -60,20 +52,20 @@ export function homeSignIn({ token, username, fullName }) {
  * @param {{token: string, phone: string}} answer
  */
 export function hotspotSignIn({ token, phone }) {
-  keepWifiSession({ token, phone });
+  setWifiSession({ token, phone });
   forgetLastKnown('hotspot');
 }
 
 /** The home session with its config, its overview and its line's speed tests. */
 function endHomeSession() {
-  forgetHomeSession();
+  setHomeSession(null);
   forgetLastKnown('home');
   forgetSpeedResults();
 }
 
 /** The Wi-Fi session with its overview. */
 function endWifiSession() {
-  forgetWifiSession();
+  setWifiSession(null);
   forgetLastKnown('hotspot');
 }
 
@@ -115,12 +107,12 @@ function forgetProviderData() {
  * @param {Provider} chosen
  */
 export function providerChosen(chosen) {
-  keepProvider(chosen);
+  setProvider(chosen);
   forgetProviderData();
 }
 
 /** Forgets everything. The caller follows with `applyBrand(null)` and `go('#/provider')`. */
 export function providerReset() {
   forgetProviderData();
-  forgetProvider();
+  setProvider(null);
 }

@@ -30,40 +30,36 @@ export function loadSessions() {
   config = store.get('config');
 }
 
-/** @param {Provider} chosen */
-export function keepProvider(chosen) {
+/**
+ * Each setter changes a variable and its stored item together; null forgets both.
+ * @param {Provider | null} chosen
+ */
+export function setProvider(chosen) {
   provider = chosen;
-  store.set('provider', chosen);
+  if (chosen) store.set('provider', chosen);
+  else store.del('provider');
 }
 
-export function forgetProvider() {
-  provider = null;
-  store.del('provider');
-}
-
-/** @param {HomeSession} session */
-export function keepHomeSession(session) {
+/**
+ * A stored config belongs to the home session, so it is forgotten with it.
+ * @param {HomeSession | null} session
+ */
+export function setHomeSession(session) {
   homeSession = session;
-  store.set('home', session);
-}
-
-/** A stored config belongs to the home session, so it goes with it. */
-export function forgetHomeSession() {
-  homeSession = null;
+  if (session) {
+    store.set('home', session);
+    return;
+  }
   config = null;
   store.del('home');
   store.del('config');
 }
 
-/** @param {WifiSession} session */
-export function keepWifiSession(session) {
+/** @param {WifiSession | null} session */
+export function setWifiSession(session) {
   wifiSession = session;
-  store.set('wifi', session);
-}
-
-export function forgetWifiSession() {
-  wifiSession = null;
-  store.del('wifi');
+  if (session) store.set('wifi', session);
+  else store.del('wifi');
 }
 
 /**
