@@ -4,11 +4,9 @@
 // Each side makes CALLS calls (default 1,000) one after another, then CALLS with 50 in
 // flight, the two sides alternating, after a warm-up that is not counted.
 // Run under an X display (bench/bridge/run starts Xvfb).
-import http2 from 'node:http2';
-import { readFile } from 'node:fs/promises';
-import { join } from 'node:path';
-import { buildFolder, kivaroTestBinary, makeHome } from '../../tests/host/support/kivaro.js';
-import { startDriver } from '../../tests/host/support/webdriver.js';
+import { buildFolder, kivaroTestBinary, makeHome } from '../../tests/support/kivaro.js';
+import { startDriver } from '../../tests/support/webdriver.js';
+import { startTlsService } from '../../tests/support/test-service.js';
 
 const calls = Number(process.env.CALLS ?? 1000);
 const inFlight = 50;
@@ -18,27 +16,20 @@ const answer = JSON.stringify({ success: true, data: { plan: 'Fibre 20', paidTo:
 
 // The service the test build's relay reaches, on its fixed port; it also serves the
 // page from which MiniBrowser fetches, so that both sides ask one origin.
-async function startService() {
-  const { port, authority } = JSON.parse(await readFile(join(buildFolder, 'test-service.json'), 'utf8'));
-  const server = http2.createSecureServer({
-    key: await readFile(join(authority, 'server-key.pem')),
-    cert: await readFile(join(authority, 'server.pem')),
-    allowHTTP1: true,
+function startService() {
+  return startTlsService({
+    buildFolder,
+    http2: true,
+    onRequest: (request, response) => {
+      if (request.url.startsWith('/api/bench')) {
+        response.writeHead(200, { 'content-type': 'application/json', 'content-length': Buffer.byteLength(answer) });
+        response.end(answer);
+        return;
+      }
+      response.writeHead(200, { 'content-type': 'text/html' });
+      response.end('<!doctype html><title>fetch</title><p>fetch</p>');
+    },
   });
-  server.on('request', (request, response) => {
-    if (request.url.startsWith('/api/bench')) {
-      response.writeHead(200, { 'content-type': 'application/json', 'content-length': Buffer.byteLength(answer) });
-      response.end(answer);
-      return;
-    }
-    response.writeHead(200, { 'content-type': 'text/html' });
-    response.end('<!doctype html><title>fetch</title><p>fetch</p>');
-  });
-  await new Promise((resolve, reject) => {
-    server.once('error', reject);
-    server.listen(port, '127.0.0.1', resolve);
-  });
-  return { port, stop: () => new Promise((resolve) => server.close(resolve)) };
 }
 
 // One browser session through its own WebDriver, in a home of its own.

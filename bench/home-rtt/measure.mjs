@@ -4,14 +4,14 @@
 // build's fixed service port forwards each chunk after half the round trip, and holds a
 // new connection's first bytes for one more round trip, the TCP handshake's.
 // Run under an X display (bench/home-rtt/run starts Xvfb).
-import { createSecureServer } from 'node:http2';
 import { createServer as createTcpServer, connect } from 'node:net';
 import { readFile } from 'node:fs/promises';
-import { join } from 'node:path';
 import { createDemo } from '../../ui/demo/main.js';
-import { ACME, HOME } from '../../tests/browser/support/fixtures.js';
-import { buildFolder, kivaroTestBinary, makeHome } from '../../tests/host/support/kivaro.js';
-import { startDriver, startSession } from '../../tests/host/support/webdriver.js';
+import { ACME, HOME } from '../../tests/support/fixtures.js';
+import { buildFolder, kivaroTestBinary, makeHome } from '../../tests/support/kivaro.js';
+import { startDriver, startSession } from '../../tests/support/webdriver.js';
+import { storeScript } from '../../tests/support/stored-items.js';
+import { demoResponder, startTlsService, testServiceSettings } from '../../tests/support/test-service.js';
 
 const rounds = Number(process.env.RUNS ?? 9);
 const roundTrips = [0, 100];
@@ -22,27 +22,9 @@ const stateKeys = ['kiv.provider', 'kiv.home', 'kiv.wifi', 'kiv.config'];
 // that has none).
 const patience = 8000;
 
-// The service itself, on a port of its own, speaking HTTP/2 over TLS with the test authority's
-// certificate for the address the program asks for.
-async function startService(authority) {
-  const server = createSecureServer({
-    allowHTTP1: true,
-    key: await readFile(join(authority, 'server-key.pem')),
-    cert: await readFile(join(authority, 'server.pem')),
-  });
-  server.on('request', (request, response) => {
-    const chunks = [];
-    request.on('data', (chunk) => chunks.push(chunk));
-    request.on('end', async () => {
-      const text = Buffer.concat(chunks).toString('utf8');
-      const answer = await demo(request.method, request.url, text ? JSON.parse(text) : undefined);
-      response.writeHead(answer.status, { 'Content-Type': 'application/json' });
-      response.end(answer.body);
-    });
-  });
-  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-  return server;
-}
+// The service itself, on a port of its own, speaking HTTP/2 over TLS with the test
+// authority's certificate for the address the program asks for.
+const startService = () => startTlsService({ buildFolder, port: 0, http2: true, onRequest: demoResponder(demo) });
 
 // Forwards connections from `port` to the service, each chunk in either direction after
 // `network.oneWay` milliseconds. Nothing of a connection reaches the service before its
@@ -124,11 +106,11 @@ const median = (values) =>
     ? undefined
     : [...values].sort((left, right) => left - right)[Math.floor((values.length - 1) / 2)];
 
-const { port, authority } = JSON.parse(await readFile(join(buildFolder, 'test-service.json'), 'utf8'));
+const { port } = await testServiceSettings(buildFolder);
 const plan = JSON.parse((await demo('GET', '/api/portal/me')).body).data.planName;
-const service = await startService(authority);
+const service = await startService();
 const network = { oneWay: 0, unreachable: false, connections: 0 };
-const relay = await startDelayingRelay(port, service.address().port, network);
+const relay = await startDelayingRelay(port, service.port, network);
 // Two profiles, each signed in at a provider: one keeps what the page stores of its
 // answers, the other has it taken away after every run.
 const profiles = { fresh: { cached: false }, cached: { cached: true } };
@@ -163,10 +145,7 @@ try {
   for (const { driver } of Object.values(profiles)) {
     // Signed in once; every later start finds the session in the web view's storage.
     const first = await startSession(driver, kivaroTestBinary);
-    await first.execute(
-      `localStorage.setItem('kiv.provider', arguments[0]); localStorage.setItem('kiv.home', arguments[1]);`,
-      [JSON.stringify(ACME), JSON.stringify(HOME)],
-    );
+    await first.execute(storeScript({ provider: ACME, home: HOME }));
     await first.end();
   }
   // The first round warms the caches, stores the cached profile's answers and leaves
@@ -184,7 +163,7 @@ try {
     await home?.remove();
   }
   await relay.stop();
-  service.close();
+  await service.stop();
 }
 
 // The median of one moment over a case's runs, or undefined unless every run saw it.

@@ -3,8 +3,10 @@
 //   xvfb-run --auto-servernum --server-args='-screen 0 1024x1024x24' node packaging/linux/take-screenshots.js
 // and commit the images in packaging/linux/screenshots/ when the screens change.
 import { writeFile } from 'node:fs/promises';
-import { makeHome, waitFor } from '../../tests/host/support/kivaro.js';
-import { startDriver, startSession } from '../../tests/host/support/webdriver.js';
+import { makeHome } from '../../tests/support/kivaro.js';
+import { storeScript } from '../../tests/support/stored-items.js';
+import { waitFor } from '../../tests/support/wait.js';
+import { startDriver, startSession } from '../../tests/support/webdriver.js';
 
 const DEMO = {
   code: 'DEMO', name: 'Sample Fibre', logoUrl: null, color: '#0E7490',
@@ -15,8 +17,8 @@ const DEMO_WIFI = { token: 'demo-wifi', phone: '254712345789' };
 
 const shots = [
   { name: 'provider', address: '#/provider', storage: {} },
-  { name: 'home', address: '#/home', storage: { 'kiv.provider': DEMO, 'kiv.home': DEMO_HOME } },
-  { name: 'hotspot', address: '#/hotspot', storage: { 'kiv.provider': DEMO, 'kiv.home': DEMO_HOME, 'kiv.wifi': DEMO_WIFI } },
+  { name: 'home', address: '#/home', storage: { provider: DEMO, home: DEMO_HOME } },
+  { name: 'hotspot', address: '#/hotspot', storage: { provider: DEMO, home: DEMO_HOME, wifi: DEMO_WIFI } },
 ];
 
 const home = await makeHome();
@@ -26,10 +28,10 @@ try {
   for (const { name, address, storage } of shots) {
     await session.execute(
       `localStorage.clear();
-       for (const [key, value] of Object.entries(arguments[0])) localStorage.setItem(key, JSON.stringify(value));
-       location.hash = arguments[1];
+       ${storeScript(storage)}
+       location.hash = arguments[0];
        location.reload();`,
-      [storage, address],
+      [address],
     );
     const drawn = await waitFor(
       () => session.execute("return document.querySelector('.screen h1, .screen .brand') !== null && !document.querySelector('.loading, .spin')"),

@@ -3,7 +3,8 @@ import assert from 'node:assert/strict';
 import { suiteForFile, settle, stored, toast } from './support/app-page.js';
 import { auditBothSchemes } from './support/axe.js';
 import { stubService, ok, fail, ABORT } from './support/stub-service.js';
-import { ACME, DEMO, DEMO_WIFI, HOSTILE, WIFI } from './support/fixtures.js';
+import { ACME, DEMO, DEMO_WIFI, HOSTILE, WIFI } from '../support/fixtures.js';
+import { sleep } from '../support/wait.js';
 
 const OFFER = {
   id: 'x1',
@@ -27,7 +28,7 @@ const waitingCard = (page) =>
     muted: area.querySelector('.muted')?.textContent,
   }));
 /** Gives requests a check may have started time to reach the stub, to assert there were none. */
-const quiet = () => new Promise((resolve) => setTimeout(resolve, 300));
+const quiet = () => sleep(300);
 
 /**
  * Runs the clock to the next check and waits until the stub has answered it and the

@@ -1,7 +1,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { suiteForFile, settle, storedKeys, toast } from './support/app-page.js';
-import { BOTH_SESSIONS } from './support/fixtures.js';
+import { BOTH_SESSIONS } from '../support/fixtures.js';
 
 const suite = suiteForFile();
 

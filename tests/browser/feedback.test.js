@@ -1,7 +1,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { suiteForFile, settle } from './support/app-page.js';
-import { ACME } from './support/fixtures.js';
+import { ACME } from '../support/fixtures.js';
 
 const suite = suiteForFile();
 

@@ -1,7 +1,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { suiteForFile, settle } from './support/app-page.js';
-import { ACME, HOME } from './support/fixtures.js';
+import { ACME, HOME } from '../support/fixtures.js';
 
 const CONFIG = { features: { usage: true, router: true } };
 const SIGNED_IN = { provider: { ...ACME, color: '#22C55E' }, home: HOME, config: CONFIG };

@@ -3,7 +3,7 @@ import assert from 'node:assert/strict';
 import { suiteForFile, settle, storedKeys, toast } from './support/app-page.js';
 import { auditBothSchemes } from './support/axe.js';
 import { stubService, ok, fail } from './support/stub-service.js';
-import { ACME, DEMO, DEMO_WIFI, HOME, HOSTILE, WIFI } from './support/fixtures.js';
+import { ACME, DEMO, DEMO_WIFI, HOME, HOSTILE, WIFI } from '../support/fixtures.js';
 
 const DEMO_HOME = { token: 'demo-home-7f3c9a51', username: '0002', fullName: 'Jane Mwikali' };
 const DEMO_CONFIG = {

@@ -8,7 +8,7 @@ import assert from 'node:assert/strict';
 import { suiteForFile, settle, stored, toastShows } from './support/app-page.js';
 import { auditBothSchemes } from './support/axe.js';
 import { stubService, ok, ABORT } from './support/stub-service.js';
-import { ACME, DEMO, HOME, WIFI, signedIn } from './support/fixtures.js';
+import { ACME, DEMO, HOME, WIFI, signedIn } from '../support/fixtures.js';
 
 const suite = suiteForFile();
 

@@ -6,7 +6,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { suiteForFile, settle, stored, storedKeys } from './support/app-page.js';
 import { stubService, ok, ABORT } from './support/stub-service.js';
-import { ACME, HOME, WIFI, signedIn } from './support/fixtures.js';
+import { ACME, HOME, WIFI, signedIn } from '../support/fixtures.js';
 
 const suite = suiteForFile();
 

@@ -6,7 +6,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { suiteForFile } from './support/app-page.js';
 import { stubService, ok } from './support/stub-service.js';
-import { ACME, HOME } from './support/fixtures.js';
+import { ACME, HOME } from '../support/fixtures.js';
 
 const suite = suiteForFile();
 

@@ -1,9 +1,10 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { suiteForFile, toastShows } from './support/app-page.js';
+import { suiteForFile, stored, toast, toastShows } from './support/app-page.js';
 import { auditBothSchemes } from './support/axe.js';
 import { stubService, ok, fail, ABORT } from './support/stub-service.js';
-import { ACME, DEMO, HOME, HOSTILE } from './support/fixtures.js';
+import { ACME, DEMO, HOME, HOSTILE } from '../support/fixtures.js';
+import { sleep } from '../support/wait.js';
 
 const CONFIG = { features: { makePayment: true } };
 const PAID_TO = '2030-03-13T10:00:00';
@@ -176,7 +177,7 @@ test('checks every four seconds until the paid-to date changes, a lost answer co
   );
 
   await page.clock.runFor(3999);
-  await new Promise((resolve) => setTimeout(resolve, 100));
+  await sleep(100);
   assert.equal(checks(), 0, 'the first check waits four seconds');
   const step = 100;
   const shownAfter = await advance(page, 20_000, {
@@ -217,6 +218,54 @@ test('thirty checks without a change: the not-seen card, and the button can pay 
   await page.click('.sheet .btn:not(.ghost)');
   await page.waitForSelector('#wait .spin');
   assert.equal(payments().length, 2, 'a new payment starts again from waiting');
+});
+
+test('a check failing with more than a payment on its way ends the watch: an error toast, or sign-in on 401', async () => {
+  /** @type {[string, import('./support/stub-service.js').Answer, string[], string, unknown][]} */
+  const rows = [
+    // label, the check's answer, the toast, where the customer is, the home session after
+    [
+      'check fails with 500',
+      fail(500, 'The service failed.'),
+      ['toast show bad', 'The service failed.'],
+      '#/pay',
+      HOME,
+    ],
+    [
+      'check refused with 401',
+      fail(401, 'Expired'),
+      ['toast show', 'Please sign in again.'],
+      '#/signin?mode=home',
+      null,
+    ],
+  ];
+  for (const [label, answer, shown, address, homeAfter] of rows) {
+    const { page, checks } = await openStubbed({
+      ...NEVER_PAID,
+      'GET /api/portal/me': (call, nth) => (nth === 1 ? NEVER_PAID['GET /api/portal/me'] : answer),
+    });
+    await page.click('#payf button');
+    await page.waitForSelector('#wait .spin');
+    await advance(page, 6000, { until: async () => checks() === 1 });
+    await page.waitForSelector('#toast.show');
+    assert.deepEqual(await toast(page), shown, label);
+    assert.equal(await page.evaluate(() => location.hash), address, label);
+    assert.deepEqual(await stored(page, 'home'), homeAfter, label);
+    await advance(page, 20_000, { step: 2000 });
+    assert.equal(checks(), 1, `${label}: no further check`);
+    if (address === '#/pay') {
+      assert.equal(
+        await waiting(page),
+        "We haven't seen the payment yet\nIf you paid, it can take a few minutes to show. If no prompt came, check the number and try again.\nDon't pay again yet. It may still go through.\nContact your provider",
+        label,
+      );
+      assert.equal(
+        await page.$eval('#payf button', (/** @type {HTMLButtonElement} */ button) => button.disabled),
+        false,
+      );
+    }
+    await page.context().close();
+  }
 });
 
 test('leaving the screen while waiting stops the checks and shows nothing later', async () => {

@@ -3,7 +3,7 @@ import assert from 'node:assert/strict';
 import { suiteForFile, toastShows, sheetParts } from './support/app-page.js';
 import { auditBothSchemes } from './support/axe.js';
 import { stubService, ok, fail } from './support/stub-service.js';
-import { ACME, DEMO, HOME, HOSTILE } from './support/fixtures.js';
+import { ACME, DEMO, HOME, HOSTILE } from '../support/fixtures.js';
 
 const CONFIG = { features: { planChange: true } };
 

@@ -4,7 +4,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { suiteForFile, settle } from './support/app-page.js';
 import { auditBothSchemes } from './support/axe.js';
-import { DEMO } from './support/fixtures.js';
+import { DEMO } from '../support/fixtures.js';
 
 const suite = suiteForFile();
 

@@ -3,7 +3,7 @@ import assert from 'node:assert/strict';
 import { suiteForFile, storedKeys, stored, toast } from './support/app-page.js';
 import { auditBothSchemes } from './support/axe.js';
 import { stubService, ok, fail } from './support/stub-service.js';
-import { BOTH_SESSIONS, HOSTILE } from './support/fixtures.js';
+import { BOTH_SESSIONS, HOSTILE } from '../support/fixtures.js';
 const DIRECTORY = [
   { tenantCode: 'EVIL', companyName: HOSTILE },
   ...Array.from({ length: 42 }, (_, index) => ({ tenantCode: `ISP${index}`, companyName: `Provider ${index}` })),

@@ -3,7 +3,7 @@ import assert from 'node:assert/strict';
 import { suiteForFile, settle, sheetParts, stored, storedKeys } from './support/app-page.js';
 import { auditBothSchemes } from './support/axe.js';
 import { stubService, ok } from './support/stub-service.js';
-import { ACME, DEMO, DEMO_WIFI, HOME, HOSTILE, WIFI } from './support/fixtures.js';
+import { ACME, DEMO, DEMO_WIFI, HOME, HOSTILE, RENEWAL_PAYMENT, WIFI } from '../support/fixtures.js';
 
 const CONFIG = { features: { makePayment: true, support: true } };
 const PAID_TO = '2030-03-13T10:00:00';
@@ -20,13 +20,8 @@ const suite = suiteForFile();
 
 /** @returns {Record<string, unknown>} a receipt as the page stores it */
 const kept = (fields = {}) => ({
+  ...RENEWAL_PAYMENT,
   at: LATE_EVENING,
-  what: 'Home 10 Mbps',
-  amount: 2000,
-  currency: '',
-  phoneEnd: '789',
-  provider: 'Acme Fibre',
-  reference: 'ws_CO_1',
   ending: 'paid',
   ...fields,
 });

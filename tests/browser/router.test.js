@@ -3,7 +3,7 @@ import assert from 'node:assert/strict';
 import { suiteForFile, settle } from './support/app-page.js';
 import { auditBothSchemes } from './support/axe.js';
 import { stubService, ok, fail, ABORT } from './support/stub-service.js';
-import { ACME, DEMO, HOSTILE, signedIn } from './support/fixtures.js';
+import { ACME, DEMO, HOSTILE, signedIn } from '../support/fixtures.js';
 
 // The router screen's sections, once drawn; the help screen the tests start on has
 // section headings too.

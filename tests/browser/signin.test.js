@@ -3,7 +3,7 @@ import assert from 'node:assert/strict';
 import { suiteForFile, storedKeys, stored, toastShows } from './support/app-page.js';
 import { auditBothSchemes } from './support/axe.js';
 import { stubService, fail } from './support/stub-service.js';
-import { ACME, DEMO, HOSTILE } from './support/fixtures.js';
+import { ACME, DEMO, HOSTILE } from '../support/fixtures.js';
 
 const acme = (fields) => ({ ...ACME, ...fields });
 

@@ -4,7 +4,8 @@ import { suiteForFile, stored } from './support/app-page.js';
 import { auditBothSchemes } from './support/axe.js';
 import { startDownloadServer } from './support/download-server.js';
 import { stubService, ok } from './support/stub-service.js';
-import { DEMO, HOSTILE, signedIn } from './support/fixtures.js';
+import { DEMO, HOSTILE, signedIn } from '../support/fixtures.js';
+import { sleep } from '../support/wait.js';
 
 const SPEED_HOST = 'speed.cloudflare.com';
 const POLL = 'GET /api/portal/router/speedtest';
@@ -54,7 +55,7 @@ async function advanceUntil(page, done, step = 100, limit = 10_000) {
   for (let spent = 0; !(await done()); spent += step) {
     if (spent >= limit) throw new Error(`still waiting after ${limit} ms of page time`);
     await page.clock.runFor(step);
-    await new Promise((resolve) => setTimeout(resolve, 10));
+    await sleep(10);
   }
 }
 

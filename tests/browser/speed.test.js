@@ -4,7 +4,8 @@ import { suiteForFile } from './support/app-page.js';
 import { auditBothSchemes } from './support/axe.js';
 import { startDownloadServer } from './support/download-server.js';
 import { stubService, ok, fail } from './support/stub-service.js';
-import { DEMO, signedIn } from './support/fixtures.js';
+import { DEMO, signedIn } from '../support/fixtures.js';
+import { sleep } from '../support/wait.js';
 
 const SPEED_HOST = 'speed.cloudflare.com';
 const START = 'POST /api/portal/router/speedtest';
@@ -48,7 +49,7 @@ async function advanceUntil(page, done, step = 100, limit = 10_000) {
   for (let spent = 0; !(await done()); spent += step) {
     if (spent >= limit) throw new Error(`still waiting after ${limit} ms of page time`);
     await page.clock.runFor(step);
-    await new Promise((resolve) => setTimeout(resolve, 10));
+    await sleep(10);
   }
 }
 
@@ -223,7 +224,7 @@ test('leaving the screen stops the polls', async () => {
   await page.evaluate(() => (location.hash = '#/help'));
   await page.waitForSelector('#app .screen:not(:has(#router-test))');
   await page.clock.runFor(60_000);
-  await new Promise((resolve) => setTimeout(resolve, 100));
+  await sleep(100);
   assert.equal(service.count(POLL), 2);
 });
 

@@ -8,7 +8,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { suiteForFile } from './support/app-page.js';
 import { auditBothSchemes } from './support/axe.js';
-import { ACME, HOME } from './support/fixtures.js';
+import { ACME, HOME } from '../support/fixtures.js';
 
 const provider = (color) => ({ ...ACME, color });
 const CONFIG = { features: { usage: true, router: true } };

@@ -3,7 +3,7 @@ import assert from 'node:assert/strict';
 import { suiteForFile } from './support/app-page.js';
 import { auditBothSchemes } from './support/axe.js';
 import { stubService, ok } from './support/stub-service.js';
-import { ACME, DEMO, DEMO_WIFI, HOME, WIFI } from './support/fixtures.js';
+import { ACME, DEMO, DEMO_WIFI, HOME, WIFI } from '../support/fixtures.js';
 
 const suite = suiteForFile();
 

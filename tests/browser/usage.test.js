@@ -3,7 +3,7 @@ import assert from 'node:assert/strict';
 import { suiteForFile } from './support/app-page.js';
 import { auditBothSchemes } from './support/axe.js';
 import { stubService, ok } from './support/stub-service.js';
-import { ACME, DEMO, HOME } from './support/fixtures.js';
+import { ACME, DEMO, HOME } from '../support/fixtures.js';
 
 const CONFIG = { features: { usage: true } };
 const GB = 1e9;

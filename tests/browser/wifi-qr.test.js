@@ -5,7 +5,7 @@ import { suiteForFile, settle, storedKeys } from './support/app-page.js';
 import { auditBothSchemes } from './support/axe.js';
 import { readPng } from './support/png.js';
 import { stubService, ok } from './support/stub-service.js';
-import { DEMO, signedIn } from './support/fixtures.js';
+import { DEMO, signedIn } from '../support/fixtures.js';
 
 const suite = suiteForFile();
 

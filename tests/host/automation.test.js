@@ -4,8 +4,9 @@
 import assert from 'node:assert/strict';
 import { join } from 'node:path';
 import { test } from 'node:test';
-import { buildFolder, makeHome, patient, waitFor } from './support/kivaro.js';
-import { startDriver, startSession } from './support/webdriver.js';
+import { buildFolder, makeHome } from '../support/kivaro.js';
+import { patient, waitFor } from '../support/wait.js';
+import { startDriver, startSession } from '../support/webdriver.js';
 
 const sessionWait = { timeoutMs: patient(15_000) };
 

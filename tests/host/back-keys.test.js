@@ -3,12 +3,12 @@
 // open sheet, and do nothing more where the page has nowhere to go back to.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
-import { DEMO } from '../browser/support/fixtures.js';
-import { makeHome, patient, waitFor } from './support/kivaro.js';
-import { startDriver, startSession } from './support/webdriver.js';
+import { DEMO } from '../support/fixtures.js';
+import { storeScript } from '../support/stored-items.js';
+import { makeHome } from '../support/kivaro.js';
+import { patient, sleep, waitFor } from '../support/wait.js';
+import { startDriver, startSession } from '../support/webdriver.js';
 import { clickButton, findWindow, pressKeys } from './support/x-input.js';
-
-const sleep = (milliseconds) => new Promise((resolve) => setTimeout(resolve, milliseconds));
 
 // The demo provider answers inside the page and trusts any token.
 const DEMO_HOME = { token: 'demo-home-token', username: 'jane.mwikali', fullName: 'Jane Mwikali' };
@@ -42,11 +42,9 @@ describe('Back from the keyboard and the mouse', () => {
     driver = await startDriver({ env: home.env });
     session = await startSession(driver, home.launcher);
     await session.execute(
-      `localStorage.setItem('kiv.provider', arguments[0]);
-       localStorage.setItem('kiv.home', arguments[1]);
+      `${storeScript({ provider: DEMO, home: DEMO_HOME })}
        window.beforeReload = true;
        location.reload();`,
-      [JSON.stringify(DEMO), JSON.stringify(DEMO_HOME)],
     );
     // A script run too soon still meets the old document, where a new address is lost to
     // the reload: wait for the reloaded page's first screen.

@@ -4,9 +4,9 @@ import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
 import { after, before, test } from 'node:test';
 import { join } from 'node:path';
-import { startDevServer } from '../browser/support/dev-server.js';
-import { buildFolder } from './support/kivaro.js';
-import { startTestService } from './support/test-service.js';
+import { startDevServer } from '../support/dev-server.js';
+import { buildFolder } from '../support/kivaro.js';
+import { startTestService } from '../support/test-service.js';
 
 const policy =
   "default-src 'self'; script-src 'self'; style-src 'self' 'unsafe-inline'; " +
@@ -48,7 +48,7 @@ test('a refused service path is a transport failure, not an answer', async () =>
 });
 
 test('"/api" + a service path travels through the relay to the service and back', async () => {
-  const service = await startTestService({
+  const service = await startTestService(buildFolder, {
     '/api/portal/plans?q=a%20b': (request, response) => {
       response.writeHead(200, { 'Content-Type': 'application/json' });
       response.end('{"success":true,"data":[]}');

@@ -5,10 +5,11 @@
 // name a silent name server never resolves, so each connection shows as a name query.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
-import { ACME, DEMO } from '../browser/support/fixtures.js';
-import { patient, waitFor } from './support/kivaro.js';
+import { ACME, DEMO } from '../support/fixtures.js';
+import { storeScript } from '../support/stored-items.js';
+import { patient, waitFor } from '../support/wait.js';
 import { homeBehindProxy, queriesFor, startSilentNameServer } from './support/silent-name-server.js';
-import { startDriver, startSession } from './support/webdriver.js';
+import { startDriver, startSession } from '../support/webdriver.js';
 
 const proxyName = 'proxy.kivaro-early.test';
 
@@ -38,7 +39,7 @@ const callScript = (headers) =>
 
 // The next start shows the provider's sign-in screen, which calls nothing by itself.
 /** @param {object} provider */
-const choose = (provider) => `localStorage.setItem('kiv.provider', ${JSON.stringify(JSON.stringify(provider))})`;
+const choose = (provider) => storeScript({ provider });
 
 // One run of the program: `during` gets the session and the lookups counted before it started.
 async function run(during) {

@@ -2,9 +2,9 @@
 // whatever is in flight: a host-name lookup that never answers, a page still loading.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
-import { patient, waitFor } from './support/kivaro.js';
+import { patient, waitFor } from '../support/wait.js';
 import { homeBehindProxy, queriesFor, startSilentNameServer } from './support/silent-name-server.js';
-import { startDriver, startSession } from './support/webdriver.js';
+import { startDriver, startSession } from '../support/webdriver.js';
 
 // The relay reaches the service through this proxy, so a call starts with a lookup of its name.
 const proxyName = 'proxy.kivaro-lookup.test';

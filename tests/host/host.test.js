@@ -7,9 +7,10 @@ import { once } from 'node:events';
 import { createServer } from 'node:http';
 import { mkdir, readFile, readdir, writeFile } from 'node:fs/promises';
 import { after, before, describe, test } from 'node:test';
-import { kivaroTestBinary, makeHome, waitFor } from './support/kivaro.js';
-import { startTestService } from './support/test-service.js';
-import { startDriver, startSession } from './support/webdriver.js';
+import { buildFolder, kivaroTestBinary, makeHome } from '../support/kivaro.js';
+import { sleep, waitFor } from '../support/wait.js';
+import { startTestService } from '../support/test-service.js';
+import { startDriver, startSession } from '../support/webdriver.js';
 
 const policy =
   "default-src 'self'; script-src 'self'; style-src 'self' 'unsafe-inline'; " +
@@ -25,8 +26,6 @@ const inPage = (session, body, args = []) =>
     args,
   );
 
-const sleep = (milliseconds) => new Promise((resolve) => setTimeout(resolve, milliseconds));
-
 describe('kivaro in a real window', () => {
   let home;
   let driver;
@@ -38,7 +37,7 @@ describe('kivaro in a real window', () => {
 
   before(async () => {
     home = await makeHome();
-    service = await startTestService({
+    service = await startTestService(buildFolder, {
       '/api/portal/me': (request, response) => {
         response.writeHead(200, { 'Content-Type': 'application/json' });
         response.end('{"success":true,"data":{"username":"jane"}}');

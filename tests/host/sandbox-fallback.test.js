@@ -7,7 +7,8 @@ import { mkdtemp, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { test } from 'node:test';
-import { kivaroTestBinary, patient } from './support/kivaro.js';
+import { kivaroTestBinary } from '../support/kivaro.js';
+import { patient } from '../support/wait.js';
 import { findWindow } from './support/x-input.js';
 
 test('without namespaces for the sandbox the program says so once and shows its window', async () => {

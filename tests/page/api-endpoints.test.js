@@ -1,6 +1,8 @@
+// The service client's operations (ui/api/home.js, home-router.js, hotspot.js): each
+// route's method, path, body and credentials.
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
-import { fakeBridge, serviceClient, settle } from './service-harness.js';
+import { fakeBridge, serviceClient, settle } from './support/service-harness.js';
 
 const SETTINGS = {
   enabled: false,

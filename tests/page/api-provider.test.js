@@ -1,6 +1,7 @@
+// Provider resolution in the service client (ui/api/providers.js, provider-record.js).
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
-import { fakeBridge, serviceClient, settle } from './service-harness.js';
+import { fakeBridge, serviceClient, settle } from './support/service-harness.js';
 
 const NOT_FOUND = "We couldn't find that provider. Check the code or web address on your bill or SMS.";
 const UNREACHABLE = "We couldn't reach your provider. Check your connection and try again.";

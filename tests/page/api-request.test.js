@@ -1,6 +1,8 @@
+// The service client's one request (ui/api/request.js, envelope.js, transport.js,
+// api-error.js): headers, transports, and what every response or failure means.
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
-import { fakeBridge, serviceClient, setOnline, settle } from './service-harness.js';
+import { fakeBridge, serviceClient, setOnline, settle } from './support/service-harness.js';
 
 const DEFAULT = 'Something went wrong. Please try again.';
 const UNREACHABLE = "We couldn't reach your provider. Check your connection and try again.";

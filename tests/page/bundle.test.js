@@ -1,3 +1,4 @@
+// The page's three scripts as scripts/bundle-page.js bundles them.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { bundlePage } from '../../scripts/bundle-page.js';

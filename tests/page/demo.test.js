@@ -1,3 +1,4 @@
+// The demo provider (ui/demo/).
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 import { createDemo } from '../../ui/demo/main.js';

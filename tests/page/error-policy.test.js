@@ -1,8 +1,10 @@
+// The page's error policy (ui/app/frame/errors.js).
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { MemoryStorage, installLocalStorage } from './support/memory-storage.js';
+import { installStorageWith } from './support/memory-storage.js';
 import { ApiError } from '../../ui/api/api-error.js';
-import * as state from '../../ui/app/state.js';
+import * as pageState from '../../ui/app/state/sessions.js';
+import * as events from '../../ui/app/state/events.js';
 import { applyErrorPolicy } from '../../ui/app/frame/errors.js';
 
 const ACME = { code: 'ACME', name: 'Acme Fibre', logoUrl: null, phone: null, email: null, tagline: null };
@@ -10,16 +12,12 @@ const CONFIG = { features: { usage: true } };
 
 /**
  * @param {{home?: object, wifi?: object}} sessions
- * @returns {MemoryStorage}
+ * @returns {import('./support/memory-storage.js').MemoryStorage}
  */
 function startWith({ home, wifi }) {
-  const storage = new MemoryStorage();
   const items = { provider: ACME, home, wifi, config: home && CONFIG };
-  for (const [key, value] of Object.entries(items)) {
-    if (value) storage.setItem(`kiv.${key}`, JSON.stringify(value));
-  }
-  installLocalStorage(storage);
-  state.loadState();
+  const storage = installStorageWith(Object.fromEntries(Object.entries(items).filter(([, value]) => value)));
+  events.loadState();
   return storage;
 }
 
@@ -74,10 +72,10 @@ test('a refused token signs out only the session that carried it', () => {
     const outcome = applyErrorPolicy(new ApiError(401, 'Token expired', token));
     assert.deepEqual(outcome, { message: SIGN_IN_AGAIN, kind: '', target }, label);
     assert.deepEqual(storage.keys(), keysLeft, label);
-    assert.equal(state.homeSession !== null, keysLeft.includes('kiv.home'), `${label}: home variable`);
-    assert.equal(state.config !== null, keysLeft.includes('kiv.config'), `${label}: config variable`);
-    assert.equal(state.wifiSession !== null, keysLeft.includes('kiv.wifi'), `${label}: Wi-Fi variable`);
-    assert.deepEqual(state.provider, ACME, `${label}: provider stays`);
+    assert.equal(pageState.homeSession !== null, keysLeft.includes('kiv.home'), `${label}: home variable`);
+    assert.equal(pageState.config !== null, keysLeft.includes('kiv.config'), `${label}: config variable`);
+    assert.equal(pageState.wifiSession !== null, keysLeft.includes('kiv.wifi'), `${label}: Wi-Fi variable`);
+    assert.deepEqual(pageState.provider, ACME, `${label}: provider stays`);
   }
 });
 

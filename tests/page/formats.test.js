@@ -1,3 +1,5 @@
+// Display formats (ui/app/lib/formats.js) with the markup, icon, signal and sleep
+// helpers beside them in ui/app/lib/.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { h, html, Markup } from '../../ui/app/lib/markup.js';

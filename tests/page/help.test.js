@@ -1,3 +1,4 @@
+// The help screen's pure parts (ui/app/screens/help.js).
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { supportContacts, chatAddress, statusWord, CLICK_TO_CHAT_ORIGIN } from '../../ui/app/screens/help.js';

@@ -1,3 +1,4 @@
+// The home screens' pure parts (ui/app/screens/home.js, pay.js, plans.js, usage.js).
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { firstName, lineStatus } from '../../ui/app/screens/home.js';

@@ -1,7 +1,10 @@
+// The hotspot screens' pure parts (ui/app/screens/hotspot.js, buy.js) and the payment
+// watch they share (ui/app/payment/flow.js).
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { shownBundles, bundleStatus, deviceLine, offerLine, offersOnSale } from '../../ui/app/screens/hotspot.js';
-import { knownBundles, newBundleWatch, paymentPending, watchPayment } from '../../ui/app/screens/buy.js';
+import { knownBundles, newBundleWatch } from '../../ui/app/screens/buy.js';
+import { paymentPending, watchPayment } from '../../ui/app/payment/flow.js';
 import { fmtDate } from '../../ui/app/lib/formats.js';
 import { PAYMENT_CHECKS, PAYMENT_CHECK_MS } from '../../ui/app/lib/payment.js';
 import { ApiError } from '../../ui/api/api-error.js';

@@ -1,7 +1,10 @@
+// What the overviews last showed (ui/app/state/last-known.js), how it is marked
+// (lib/seen-at.js) and when it is read again (frame/reconnect.js).
 import { test, beforeEach } from 'node:test';
 import assert from 'node:assert/strict';
 import { MemoryStorage, installStorageWith } from './support/memory-storage.js';
-import * as state from '../../ui/app/state.js';
+import * as sessions from '../../ui/app/state/sessions.js';
+import * as events from '../../ui/app/state/events.js';
 import {
   forgetLastKnown,
   homeOwner,
@@ -9,7 +12,7 @@ import {
   keepLastKnown,
   lastKnown,
   sameOwner,
-} from '../../ui/app/last-known.js';
+} from '../../ui/app/state/last-known.js';
 import { offlineText, updatedText } from '../../ui/app/lib/seen-at.js';
 import { reconnectRules, FOCUS_RETRY_MS } from '../../ui/app/frame/reconnect.js';
 
@@ -29,7 +32,7 @@ let storage;
 /** Fills storage with the given items and loads them, as at start-up. */
 function startWith(items) {
   storage = installStorageWith(items);
-  state.loadState();
+  events.loadState();
 }
 
 /** Storage of a customer signed in to both services at Acme, with both overviews known. */
@@ -46,8 +49,8 @@ function knownEverywhere() {
 }
 
 const known = () => ({
-  home: lastKnown('home', homeOwner(state.provider, state.homeSession)),
-  hotspot: lastKnown('hotspot', hotspotOwner(state.provider, state.wifiSession)),
+  home: lastKnown('home', homeOwner(sessions.provider, sessions.homeSession)),
+  hotspot: lastKnown('hotspot', hotspotOwner(sessions.provider, sessions.wifiSession)),
 });
 
 beforeEach(() => startWith({}));
@@ -171,12 +174,12 @@ test('sign-outs, new sessions and provider changes forget what their overviews s
   /** @type {[string, () => void, string[]][]} */
   const rows = [
     // label, the change, the modes still known
-    ['home sign-out', () => state.homeSignOut(), ['hotspot']],
-    ['hotspot sign-out', () => state.hotspotSignOut(), ['home']],
-    ['a new home session', () => state.startHomeSession({ ...HOME, token: 'new-home-token' }), ['hotspot']],
-    ['a new Wi-Fi session', () => state.startWifiSession({ ...WIFI, token: 'new-wifi-token' }), ['home']],
-    ['choosing a provider, even the same one', () => state.providerSwitchOver(ACME), []],
-    ['provider reset', () => state.providerReset(), []],
+    ['home sign-out', () => events.signOut('home'), ['hotspot']],
+    ['hotspot sign-out', () => events.signOut('hotspot'), ['home']],
+    ['a new home session', () => events.homeSignIn({ ...HOME, token: 'new-home-token' }), ['hotspot']],
+    ['a new Wi-Fi session', () => events.hotspotSignIn({ ...WIFI, token: 'new-wifi-token' }), ['home']],
+    ['choosing a provider, even the same one', () => events.providerChosen(ACME), []],
+    ['provider reset', () => events.providerReset(), []],
   ];
   for (const [label, change, still] of rows) {
     knownEverywhere();
@@ -187,8 +190,8 @@ test('sign-outs, new sessions and provider changes forget what their overviews s
   }
 
   knownEverywhere();
-  state.homeSignOut();
-  state.hotspotSignOut();
+  events.signOut('home');
+  events.signOut('hotspot');
   assert.equal(storage.getItem('kiv.lastKnown'), null, 'the last entry forgotten takes the key with it');
   forgetLastKnown('home');
   assert.equal(storage.getItem('kiv.lastKnown'), null, 'forgetting what is not there writes nothing');
@@ -198,7 +201,7 @@ test('an entry left behind by another account is not drawn, even before anything
   knownEverywhere();
   // Another build or a crash between two writes could leave this behind.
   storage.setItem('kiv.home', JSON.stringify({ ...HOME, username: '0003' }));
-  state.loadState();
+  events.loadState();
   assert.deepEqual(known(), { home: null, hotspot: { at: AT, answers: { offers: [] } } });
 });
 

@@ -1,7 +1,8 @@
+// The screen's frame (ui/app/frame/page.js): page, tabs, brand row, empty lists.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { MemoryStorage, installLocalStorage } from './support/memory-storage.js';
-import * as state from '../../ui/app/state.js';
+import { installStorageWith } from './support/memory-storage.js';
+import * as events from '../../ui/app/state/events.js';
 import { html } from '../../ui/app/lib/markup.js';
 import { icon } from '../../ui/app/lib/icons.js';
 import { brandRow, empty, page } from '../../ui/app/frame/page.js';
@@ -10,10 +11,8 @@ const BACK_ICON = String(icon('back'));
 
 /** @param {Record<string, unknown>} items */
 function startWith(items) {
-  const storage = new MemoryStorage();
-  for (const [key, value] of Object.entries(items)) storage.setItem(`kiv.${key}`, JSON.stringify(value));
-  installLocalStorage(storage);
-  state.loadState();
+  installStorageWith(items);
+  events.loadState();
 }
 
 const PROVIDER = { code: 'ACME', name: 'Acme <b>Fibre</b>', logoUrl: null, phone: null, email: null, tagline: null };

@@ -1,3 +1,4 @@
+// The provider and sign-in screens' pure parts (ui/app/screens/provider.js, signin.js).
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { matchProviders, DIRECTORY_LIMIT } from '../../ui/app/screens/provider.js';

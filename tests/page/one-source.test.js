@@ -1,3 +1,5 @@
+// The values the host and the page share (ui/api/settings.js, frame/page.js,
+// screens/speed.js) against the CMake project.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';

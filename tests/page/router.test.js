@@ -1,3 +1,5 @@
+// The router screens' pure parts (ui/app/screens/router.js, wifi.js, devices.js,
+// speed.js, safe-browsing.js).
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { signalClass, signalText } from '../../ui/app/lib/signal.js';

@@ -1,3 +1,4 @@
+// Route resolution (ui/app/frame/navigation.js) over the view table of ui/app/main.js.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { resolveRoute } from '../../ui/app/frame/navigation.js';

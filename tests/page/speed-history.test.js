@@ -1,9 +1,11 @@
+// Speed results kept and shown (ui/app/lib/speed-history.js, speed-results.js,
+// plan-speed.js).
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { SPEED_RESULTS_KEPT, readSpeedResults, withSpeedResult } from '../../ui/app/lib/speed-history.js';
 import { planComparison, planSpeedFromName } from '../../ui/app/lib/plan-speed.js';
 import { speedResults } from '../../ui/app/lib/speed-results.js';
-import { HOSTILE } from '../browser/support/fixtures.js';
+import { HOSTILE } from '../support/fixtures.js';
 
 const AT = 1_760_000_000_000;
 const HOUR = 3_600_000;

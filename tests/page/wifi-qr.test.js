@@ -2,7 +2,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import jsQR from 'jsqr';
 import { qrDrawing, wifiJoinText } from '../../ui/app/lib/wifi-qr.js';
-import { HOSTILE } from '../browser/support/fixtures.js';
+import { HOSTILE } from '../support/fixtures.js';
 
 const EVERY_ESCAPED = 'a\\b;c,d:e"f';
 

@@ -89,6 +89,7 @@ async function sections(file) {
 test('keys that are missing or of the wrong kind stop the release before it builds', async () => {
   const wrong = join(work, 'not-a-key.pem');
   await writeFile(wrong, 'not a key\n');
+  /** @type {[Record<string, string>, RegExp][]} */
   const rows = [
     [{ KIVARO_UPDATE_SIGNING_KEY: '' }, /KIVARO_UPDATE_SIGNING_KEY is not set/],
     [{ KIVARO_UPDATE_SIGNING_KEY: join(work, 'absent.pem') }, /not a readable file/],

@@ -5,21 +5,20 @@
 // tests run under Xvfb).
 import assert from 'node:assert/strict';
 import { mkdir, mkdtemp, readFile, rm } from 'node:fs/promises';
-import { createSecureServer } from 'node:http2';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { createDemo } from '../../ui/demo/main.js';
-import { ACME, DEMO, HOME } from '../browser/support/fixtures.js';
-import { waitFor } from '../host/support/kivaro.js';
+import { ACME, DEMO, HOME } from '../support/fixtures.js';
+import { storeScript } from '../support/stored-items.js';
+import { bodyOf, respondAsDemo, startTlsService } from '../support/test-service.js';
+import { sleep, waitFor } from '../support/wait.js';
 import { startStandIn } from './stand-in/driver.js';
 import { startKivaro, testProgram } from './support/kivaro-with-stand-in.js';
 import { buildFolder, tool, wine } from './support/wine.js';
 
 const artifacts = `${buildFolder}artifacts/`;
 const openRecorder = `${buildFolder}host/win32/testing/open_recorder.exe`;
-
-const sleep = (milliseconds) => new Promise((resolve) => setTimeout(resolve, milliseconds));
 
 /** The number of colours in a PNG, by ImageMagick. */
 async function colours(file) {
@@ -47,28 +46,23 @@ const heading = (page, title) => page.waitForSelector(`#app h1:text-is("${title}
  * HTTP/2 connection as it is made and each request with the connection it came on.
  */
 async function startService(hold = {}) {
-  const { port, authority } = JSON.parse(await readFile(join(buildFolder, 'test-service.json'), 'utf8'));
   const demo = createDemo({ setTimeout: (action) => action() });
   const received = [];
   /** @type {Array<{ connection: number, request?: string }>} */
   const events = [];
   const connections = new WeakMap();
   let connectionsMade = 0;
-  const server = createSecureServer({
-    allowHTTP1: true,
-    key: await readFile(join(authority, 'server-key.pem')),
-    cert: await readFile(join(authority, 'server.pem')),
-  });
-  server.on('session', (session) => {
-    connectionsMade += 1;
-    connections.set(session, connectionsMade);
-    events.push({ connection: connectionsMade });
-  });
-  server.on('request', (request, response) => {
-    const chunks = [];
-    if (request.stream) events.push({ connection: connections.get(request.stream.session), request: request.url });
-    request.on('data', (chunk) => chunks.push(chunk));
-    request.on('end', async () => {
+  const service = await startTlsService({
+    buildFolder,
+    http2: true,
+    onSession: (session) => {
+      connectionsMade += 1;
+      connections.set(session, connectionsMade);
+      events.push({ connection: connectionsMade });
+    },
+    onRequest: async (request, response) => {
+      if (request.stream) events.push({ connection: connections.get(request.stream.session), request: request.url });
+      const body = await bodyOf(request);
       received.push(request.url);
       const [path] = String(request.url).split('?');
       if (hold[path]) {
@@ -77,32 +71,15 @@ async function startService(hold = {}) {
         response.end(JSON.stringify({ success: true, data: hold[path].data }));
         return;
       }
-      const text = Buffer.concat(chunks).toString('utf8');
-      const answer = await demo(request.method, request.url, text ? JSON.parse(text) : undefined);
-      response.writeHead(answer.status, { 'Content-Type': 'application/json' });
-      response.end(answer.body);
-    });
+      await respondAsDemo(demo, request, response, body);
+    },
   });
-  await new Promise((resolve, reject) => {
-    server.once('error', reject);
-    server.listen(port, '127.0.0.1', () => resolve(undefined));
-  });
-  return {
-    received,
-    events,
-    stop: () => new Promise((resolve) => server.close(resolve)),
-  };
+  return { received, events, stop: service.stop };
 }
 
 /** Stores a provider and a home session, then reloads into the stored state. */
 async function signIn(page, provider) {
-  await page.evaluate(
-    ([providerText, homeText]) => {
-      localStorage.setItem('kiv.provider', providerText);
-      localStorage.setItem('kiv.home', homeText);
-    },
-    [JSON.stringify(provider), JSON.stringify(HOME)],
-  );
+  await page.evaluate(storeScript({ provider, home: HOME }));
   await page.reload();
   await page.waitForSelector('#app h1', { timeout: 20_000 });
 }

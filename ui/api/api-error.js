@@ -4,7 +4,7 @@ export const DEFAULT_MESSAGE = 'Something went wrong. Please try again.';
 
 export class ApiError extends Error {
   /**
-   * @param {number} status HTTP status, 0 when no answer was obtained
+   * @param {number} status HTTP status, 0 when no response was obtained
    * @param {string} [message] text for the customer
    * @param {string} [token] the bearer token the refused request carried
    */
@@ -13,7 +13,7 @@ export class ApiError extends Error {
     this.name = 'ApiError';
     /** @type {number} */
     this.status = status;
-    // Only answers carry a token, so that a refusal signs out exactly the session it names.
+    // Only responses carry a token, so that a refusal signs out exactly the session it names.
     if (token) this.token = token;
   }
 }

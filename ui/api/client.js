@@ -8,11 +8,11 @@ import { createHotspotOperations } from './hotspot.js';
 
 // The page reaches the demo provider only through the service client; the demo line's
 // past speed tests and payments are the things of it the page shows beside its
-// answers, since the page, not the provider, keeps speed results and receipts.
+// responses, since the page, not the provider, keeps speed results and payments.
 export { demoPayments, demoSpeedTests };
 
 /** @typedef {import('./transport.js').Bridge} Bridge */
-/** @typedef {import('./transport.js').Answer} Answer */
+/** @typedef {import('./transport.js').RawResponse} RawResponse */
 
 /**
  * What the service client works with, each part given for tests and otherwise the
@@ -24,7 +24,7 @@ export { demoPayments, demoSpeedTests };
  * @property {Bridge} [bridge]
  * @property {(address: string, init: RequestInit) => Promise<{status: number, text: () => Promise<string>}>} [fetch]
  * @property {() => boolean} [online]
- * @property {(method: string, path: string, body?: unknown, token?: string) => Promise<Answer>} [demo]
+ * @property {(method: string, path: string, body?: unknown, token?: string) => Promise<RawResponse>} [demo]
  */
 
 /**

@@ -1,7 +1,7 @@
-// The envelope and error rules: what an answer, or its absence, means for the caller.
+// The envelope and error rules: what a response, or its absence, means for the caller.
 import { ApiError, DEFAULT_MESSAGE } from './api-error.js';
 
-/** @typedef {import('./transport.js').Answer} Answer */
+/** @typedef {import('./transport.js').RawResponse} RawResponse */
 
 export const SIGN_IN_AGAIN_MESSAGE = 'Please sign in again.';
 const OFFLINE_MESSAGE = 'You are offline. Check your connection and try again.';
@@ -17,11 +17,11 @@ export function isRecord(value) {
 }
 
 /**
- * Empty or malformed answers carry no value rather than an error: a 204 is a success.
+ * Empty or malformed responses carry no value rather than an error: a 204 is a success.
  * @param {unknown} text
  * @returns {unknown}
  */
-function parseAnswer(text) {
+function parseBody(text) {
   if (typeof text !== 'string' || text === '') return null;
   try {
     return JSON.parse(text);
@@ -31,22 +31,22 @@ function parseAnswer(text) {
 }
 
 /**
- * The failure of a request that obtained no answer.
+ * The failure of a request that obtained no response.
  * @param {boolean} online whether the web view believes it is online
  */
-export function noAnswer(online) {
+export function noResponse(online) {
   return new ApiError(0, online ? UNREACHABLE_MESSAGE : OFFLINE_MESSAGE);
 }
 
 /**
- * What an answer gives the caller: the envelope's data, or the whole answer when it has
+ * What a response gives the caller: the envelope's data, or the whole response when it has
  * no envelope. Refusals throw, carrying the token of the request they refuse.
- * @param {Answer} answer
+ * @param {RawResponse} response
  * @param {string} [token] the bearer token the request carried
  * @returns {any}
  */
 export function payloadOf({ status, body }, token) {
-  const value = parseAnswer(body);
+  const value = parseBody(body);
   const message = isRecord(value) && typeof value.message === 'string' ? value.message : '';
   if (status === 401) throw new ApiError(401, SIGN_IN_AGAIN_MESSAGE, token);
   if (status < 200 || status >= 300 || (isRecord(value) && value.success === false)) {

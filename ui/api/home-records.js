@@ -1,5 +1,5 @@
 // Records of the home-internet account, as the screens read them; Message is the plain
-// answer of several calls of both tables.
+// response of several calls of both tables.
 // Date-times are zone-less East Africa Time texts ("2024-05-01T14:30:00"); money is in
 // currency units, volumes in bytes, speeds in Mbps.
 

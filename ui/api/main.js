@@ -13,7 +13,7 @@ export { demoPayments, demoSpeedTests };
  * The types of the service client and the records of the service API, for the page's
  * type checks.
  * @typedef {import('./transport.js').RequestOptions} RequestOptions
- * @typedef {import('./transport.js').Answer} Answer
+ * @typedef {import('./transport.js').RawResponse} RawResponse
  * @typedef {import('./transport.js').Bridge} Bridge
  * @typedef {import('./request.js').Credentials} Credentials
  * @typedef {import('./client.js').ServiceWorld} ServiceWorld

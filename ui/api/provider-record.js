@@ -40,7 +40,7 @@ export function absolute(url) {
 }
 
 /**
- * The Provider record of a tenant information answer.
+ * The Provider record of a tenant information response.
  * @param {unknown} info
  * @returns {Provider | null} null for a success without a usable record, which names no provider
  */

@@ -1,9 +1,9 @@
-// The one way the page talks to the service API: a transport's answer read by the
+// The one way the page talks to the service API: a transport's response read by the
 // envelope and error rules.
-import { noAnswer, payloadOf } from './envelope.js';
+import { noResponse, payloadOf } from './envelope.js';
 
 /** @typedef {import('./transport.js').RequestOptions} RequestOptions */
-/** @typedef {import('./transport.js').Answer} Answer */
+/** @typedef {import('./transport.js').RawResponse} RawResponse */
 
 /**
  * Session credentials as the page's state hands them to the operations.
@@ -17,22 +17,22 @@ import { noAnswer, payloadOf } from './envelope.js';
  */
 
 /**
- * @param {(method: string, path: string, options: RequestOptions) => Promise<Answer | null>} answerTo
+ * @param {(method: string, path: string, options: RequestOptions) => Promise<RawResponse | null>} responseTo
  *   the transport
  * @param {() => boolean} online whether the web view believes it is online
  * @returns {Request}
  */
-export function createRequest(answerTo, online) {
+export function createRequest(responseTo, online) {
   /**
    * @param {'GET' | 'POST' | 'PUT' | 'PATCH' | 'DELETE'} method
    * @param {string} path service path beginning with "/api/", query already encoded
    * @param {RequestOptions} [options]
-   * @returns {Promise<any>} the envelope's data, or the whole answer when it has no envelope
+   * @returns {Promise<any>} the envelope's data, or the whole response when it has no envelope
    */
   async function request(method, path, options = {}) {
-    const answer = await answerTo(method, path, options);
-    if (answer === null) throw noAnswer(online());
-    return payloadOf(answer, options.token);
+    const response = await responseTo(method, path, options);
+    if (response === null) throw noResponse(online());
+    return payloadOf(response, options.token);
   }
 
   return request;

@@ -10,14 +10,14 @@ import { DEMO_CODE } from './settings.js';
 
 /**
  * What every transport resolves with.
- * @typedef {object} Answer
+ * @typedef {object} RawResponse
  * @property {number} status
  * @property {string} body
  */
 
 /**
  * @typedef {object} Bridge
- * @property {{call: (command: string, args: unknown) => Promise<Answer>}} commands
+ * @property {{call: (command: string, args: unknown) => Promise<RawResponse>}} commands
  */
 
 /**
@@ -26,7 +26,7 @@ import { DEMO_CODE } from './settings.js';
  * @typedef {object} Transports
  * @property {Bridge} [bridge]
  * @property {(address: string, init: RequestInit) => Promise<{status: number, text: () => Promise<string>}>} fetch
- * @property {(method: string, path: string, body?: unknown, token?: string) => Promise<Answer>} demo
+ * @property {(method: string, path: string, body?: unknown, token?: string) => Promise<RawResponse>} demo
  */
 
 /**
@@ -52,7 +52,7 @@ export function createTransport({ bridge, fetch, demo }) {
    * @param {string} path
    * @param {Record<string, string>} headers
    * @param {string | null} bodyText
-   * @returns {Promise<Answer>}
+   * @returns {Promise<RawResponse>}
    */
   async function sameOriginFetch(method, path, headers, bodyText) {
     /** @type {RequestInit} */
@@ -66,7 +66,7 @@ export function createTransport({ bridge, fetch, demo }) {
    * @param {string} method
    * @param {string} path
    * @param {RequestOptions} options
-   * @returns {Promise<Answer>}
+   * @returns {Promise<RawResponse>}
    */
   async function send(method, path, options) {
     const headers = requestHeaders(options);
@@ -83,18 +83,18 @@ export function createTransport({ bridge, fetch, demo }) {
    * @param {string} method
    * @param {string} path
    * @param {RequestOptions} options
-   * @returns {Promise<Answer | null>} null when no answer was obtained: the transport
+   * @returns {Promise<RawResponse | null>} null when no response was obtained: the transport
    *   failed, or what it gave back carries no status
    */
-  async function answerTo(method, path, options) {
+  async function responseTo(method, path, options) {
     try {
-      const answer = await send(method, path, options);
-      // Read here, so that an answer of the wrong make fails as no answer at all.
-      return Number.isInteger(answer?.status) ? { status: answer.status, body: answer.body } : null;
+      const response = await send(method, path, options);
+      // Read here, so that a response of the wrong shape fails as no response at all.
+      return Number.isInteger(response?.status) ? { status: response.status, body: response.body } : null;
     } catch {
       return null;
     }
   }
 
-  return answerTo;
+  return responseTo;
 }

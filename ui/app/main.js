@@ -1,7 +1,8 @@
 // Start-up: the table of views, then, in a page, the state, the brand colour, the
 // back hook and the first drawing. Importable without a document: node's test
 // runner loads the page's modules for their pure parts.
-import { loadState } from './state.js';
+import { loadState } from './state/events.js';
+import { provider } from './state/sessions.js';
 import { applyBrand } from './lib/brand.js';
 import { render, useViews } from './frame/navigation.js';
 import { handleError } from './frame/errors.js';
@@ -49,7 +50,7 @@ useViews(views, handleError);
 
 function start() {
   loadState();
-  applyBrand();
+  applyBrand(provider);
   Object.assign(window, { __kivBack: kivBack });
   window.addEventListener('hashchange', () => render());
   listenForRefresh();
@@ -61,7 +62,7 @@ if (typeof document !== 'undefined') start();
 
 // The bundle's exports: what the page's browser tests reach through `import('/app.js')`
 // to draw stand-in views, navigate and read the state.
-export { config, homeSession, hs, provider, wifiSession, ws } from './state.js';
+export { config, homeSession, hs, provider, wifiSession, ws } from './state/sessions.js';
 export { Markup, html } from './lib/markup.js';
 export { fmtDate } from './lib/formats.js';
 export { icon } from './lib/icons.js';

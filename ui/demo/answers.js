@@ -1,17 +1,17 @@
 // How the demo answers: a status and a JSON body text, as the platform sends them, and
 // the request body read as the fields a route looks at.
 
-/** @typedef {import('../api/transport.js').Answer} Answer */
+/** @typedef {import('../api/transport.js').RawResponse} RawResponse */
 
 /**
- * A route's answer to a request body.
- * @typedef {(body: Record<string, any>) => Answer} Route
+ * A route's response to a request body.
+ * @typedef {(body: Record<string, any>) => RawResponse} Route
  */
 
 /**
  * @param {unknown} data
  * @param {string} [message]
- * @returns {Answer}
+ * @returns {RawResponse}
  */
 export function ok(data, message = 'OK') {
   return { status: 200, body: JSON.stringify({ success: true, message, data }) };
@@ -19,7 +19,7 @@ export function ok(data, message = 'OK') {
 
 /**
  * @param {object} object
- * @returns {Answer}
+ * @returns {RawResponse}
  */
 export function raw(object) {
   return { status: 200, body: JSON.stringify(object) };
@@ -28,7 +28,7 @@ export function raw(object) {
 /**
  * @param {number} status
  * @param {string} message
- * @returns {Answer}
+ * @returns {RawResponse}
  */
 export function fail(status, message) {
   return { status, body: JSON.stringify({ success: false, message }) };

@@ -14,7 +14,7 @@ import { routerRoutes } from './routes/router.js';
 import { safeBrowsingRoutes } from './routes/safe-browsing.js';
 import { hotspotRoutes } from './routes/hotspot.js';
 
-/** @typedef {import('../api/transport.js').Answer} Answer */
+/** @typedef {import('../api/transport.js').RawResponse} RawResponse */
 /** @typedef {import('./answers.js').Route} Route */
 /** @typedef {import('./state.js').DemoContext} DemoContext */
 
@@ -67,7 +67,7 @@ export function createDemo({
    * @param {string} path service path, with or without a query
    * @param {unknown} [body] the request body as a value
    * @param {string} [token] never examined: the demo trusts every caller
-   * @returns {Promise<Answer>}
+   * @returns {Promise<RawResponse>}
    */
   async function demoFetch(method, path, body, token) {
     await new Promise((resolve) => later(() => resolve(undefined), 250 + random() * 250));
@@ -84,5 +84,5 @@ export const demoFetch = createDemo();
 /** The demo line's past speed tests, for the page to start its own list with. */
 export const demoSpeedTests = pastSpeedTests(Date.now());
 
-/** The demo customer's past payments, for the page to start its receipt books with. */
+/** The demo customer's past payments, for the page to start its payment books with. */
 export const demoPayments = pastPayments(Date.now());

@@ -1,5 +1,5 @@
 // The demo customer's M-Pesa payments from this computer, for the page to start its
-// receipt books with: renewals paid over two months, and one from yesterday the demo
+// payment books with: renewals paid over two months, and one from yesterday the demo
 // never confirmed, so the report it offers can be tried.
 import { DAY, HOUR } from './time.js';
 
@@ -15,7 +15,7 @@ import { DAY, HOUR } from './time.js';
 
 /**
  * @param {number} clock the demo clock
- * @returns {{home: PastPayment[], wifi: PastPayment[]}} each newest first
+ * @returns {{home: PastPayment[], hotspot: PastPayment[]}} each newest first
  */
 export function pastPayments(clock) {
   const renewal = { what: 'Home 10 Mbps', amount: 2000, phoneEnd: '789' };
@@ -26,7 +26,7 @@ export function pastPayments(clock) {
       { ...renewal, at: clock - 26 * DAY - 5 * HOUR, reference: 'ws_CO_DEMO_3921', ending: 'paid' },
       { ...renewal, at: clock - 56 * DAY - 2 * HOUR, reference: 'ws_CO_DEMO_3306', ending: 'paid' },
     ],
-    wifi: [
+    hotspot: [
       { ...bundle, at: clock - 2 * DAY - 6 * HOUR, reference: 'ws_CO_DEMO_5102', ending: 'paid' },
       { ...bundle, at: clock - 4 * DAY - 1 * HOUR, reference: 'ws_CO_DEMO_5077', ending: 'paid' },
     ],

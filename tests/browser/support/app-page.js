@@ -11,7 +11,8 @@
 
 import { before, after } from 'node:test';
 import { chromium } from 'playwright-core';
-import { startDevServer } from './dev-server.js';
+import { startDevServer } from '../../support/dev-server.js';
+import { storageEntries } from '../../support/stored-items.js';
 
 const LAUNCH_OPTIONS = {
   executablePath: '/usr/bin/chromium',
@@ -39,10 +40,10 @@ const LOOPBACK_HOSTS = new Set(['127.0.0.1', 'localhost', '[::1]']);
  */
 
 /** Runs in the page before its own scripts; only the first document is seeded. */
-function seedStorage(/** @type {Record<string, unknown>} */ items) {
+function seedStorage(/** @type {[string, string][]} */ entries) {
   if (!location.protocol.startsWith('http') || sessionStorage.getItem('kivaro-test-seeded')) return;
   sessionStorage.setItem('kivaro-test-seeded', '1');
-  for (const [key, value] of Object.entries(items)) localStorage.setItem(`kiv.${key}`, JSON.stringify(value));
+  for (const [key, text] of entries) localStorage.setItem(key, text);
 }
 
 /**
@@ -76,7 +77,7 @@ export async function startSuite({ browserArgs = [] } = {}) {
         (url) => url.origin === origin && url.pathname.startsWith('/api/'),
         (route) => route.abort(),
       );
-      await context.addInitScript(seedStorage, storage);
+      await context.addInitScript(seedStorage, storageEntries(storage));
       if (clock !== false) await context.clock.install(typeof clock === 'number' ? { time: clock } : undefined);
       if (now !== undefined) await context.clock.setFixedTime(now);
       const page = await context.newPage();

@@ -2,7 +2,7 @@
 // none, and a home whose program reaches the service through a proxy only that server
 // is asked about: each connection the program starts shows as a query for the proxy.
 import { createSocket } from 'node:dgram';
-import { makeHome } from './kivaro.js';
+import { makeHome } from '../../support/kivaro.js';
 
 export async function startSilentNameServer() {
   const address = `127.53.${1 + Math.floor(Math.random() * 250)}.${1 + Math.floor(Math.random() * 250)}`;

@@ -1,5 +1,6 @@
 // A Web Storage stand-in for node, optionally refusing every operation the way a
 // private-browsing or full storage does.
+import { storageEntries } from '../../support/stored-items.js';
 
 export class MemoryStorage {
   /** @param {{refuse?: boolean}} [options] */
@@ -50,7 +51,7 @@ export function installLocalStorage(storage) {
  */
 export function installStorageWith(items) {
   const storage = new MemoryStorage();
-  for (const [key, value] of Object.entries(items)) storage.setItem(`kiv.${key}`, JSON.stringify(value));
+  for (const [key, text] of storageEntries(items)) storage.setItem(key, text);
   installLocalStorage(storage);
   return storage;
 }

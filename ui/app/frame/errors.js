@@ -1,6 +1,7 @@
 // The page's one error policy for failed actions.
 import { SIGN_IN_AGAIN_MESSAGE, messageOf, refusedSession } from '../service.js';
-import { homeSession, homeSignOut, hotspotSignOut, wifiSession } from '../state.js';
+import { homeSession, wifiSession } from '../state/sessions.js';
+import { tokenRefused } from '../state/events.js';
 import { toast } from './toast.js';
 import { go } from './navigation.js';
 
@@ -18,10 +19,10 @@ export function applyErrorPolicy(failure) {
   const token = failure.token;
   let target = '#/signin?mode=home';
   if (token && wifiSession && token === wifiSession.token) {
-    hotspotSignOut();
+    tokenRefused('hotspot');
     target = '#/signin?mode=hotspot';
   } else if (token && homeSession && token === homeSession.token) {
-    homeSignOut();
+    tokenRefused('home');
   }
   return { message: SIGN_IN_AGAIN_MESSAGE, kind: '', target };
 }

@@ -1,7 +1,8 @@
 // A newer drawing of the screen on show, put in its place without moving the
 // customer: the control they were on keeps the focus, the fields keep what they typed
 // and the page keeps its scroll. The two drawings come from the same screen's code,
-// so a control is found again by its tag and attributes, and among twins by its order.
+// so a control is found again by its tag and attributes, and among identical ones by
+// its order.
 
 // Attributes a drawing's own handling changes after the markup is in place: the
 // heading's tab index, a busy button's state.
@@ -27,8 +28,8 @@ function signature(element) {
  */
 function placeOf(root, element) {
   const own = signature(element);
-  const twins = [...root.querySelectorAll(element.tagName)].filter((other) => signature(other) === own);
-  return { tag: element.tagName, signature: own, index: twins.indexOf(element) };
+  const alike = [...root.querySelectorAll(element.tagName)].filter((other) => signature(other) === own);
+  return { tag: element.tagName, signature: own, index: alike.indexOf(element) };
 }
 
 /**

@@ -3,15 +3,15 @@
 // afresh in place; whenever the service is out of reach it is drawn from them again
 // under the offline banner.
 import { unreachable } from '../service.js';
-import { keepLastKnown, lastKnown, sameOwner } from '../last-known.js';
+import { keepLastKnown, lastKnown, sameOwner } from '../state/last-known.js';
 import { html } from '../lib/markup.js';
 import { updatedText } from '../lib/seen-at.js';
 import { redraw } from './navigation.js';
 import { mountOfflineBanner, offlineBanner } from './reconnect.js';
 
 /**
- * @typedef {import('../last-known.js').Mode} Mode
- * @typedef {import('../last-known.js').Owner} Owner
+ * @typedef {import('../state/last-known.js').Mode} Mode
+ * @typedef {import('../state/last-known.js').Owner} Owner
  * @typedef {import('../lib/markup.js').Markup} Markup
  * @typedef {{html: Markup, mount?: (root: HTMLElement) => void}} Drawn
  */

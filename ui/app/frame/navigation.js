@@ -1,7 +1,7 @@
 // Navigation: the address's hash names the view to draw, and of several drawings
 // under way only the newest reaches the screen.
 import { messageOf, refusedSession, unreachable } from '../service.js';
-import { homeSession, provider, wifiSession } from '../state.js';
+import { homeSession, provider, wifiSession } from '../state/sessions.js';
 import { Markup, html } from '../lib/markup.js';
 import { page } from './page.js';
 import { cancelSheets } from './sheet.js';

@@ -1,6 +1,6 @@
 // The frame every screen is drawn in: header bar, content, tab bar, brand row,
 // footer and the empty line.
-import { feature, homeSession, provider } from '../state.js';
+import { feature, homeSession, provider } from '../state/sessions.js';
 import { html } from '../lib/markup.js';
 import { icon } from '../lib/icons.js';
 

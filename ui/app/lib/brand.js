@@ -1,5 +1,4 @@
 // The provider's colour as the page's accent, readable under white text.
-import { provider } from '../state.js';
 
 export const DEFAULT_ACCENT = '#15803D';
 
@@ -41,8 +40,12 @@ export function accentFor(color) {
   return accent;
 }
 
-export function applyBrand() {
-  const accent = accentFor(provider?.color);
+/**
+ * Wears the provider's colour, or the default one without a provider.
+ * @param {{color?: unknown} | null} chosen the Provider
+ */
+export function applyBrand(chosen) {
+  const accent = accentFor(chosen?.color);
   document.documentElement.style.setProperty('--accent', accent);
   document.querySelector('meta[name="theme-color"]')?.setAttribute('content', accent);
 }

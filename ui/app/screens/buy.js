@@ -1,25 +1,17 @@
-// The purchase screen: an M-Pesa payment for a hotspot bundle, then a watch for it
-// to arrive.
+// The purchase screen (route `buy`): an M-Pesa payment for a hotspot bundle, then a
+// watch for it to arrive.
 import { hotspot } from '../service.js';
-import { provider, providerCode, startWifiSession, wifiSession, ws } from '../state.js';
+import { provider, providerCode, wifiSession, ws } from '../state/sessions.js';
+import { hotspotSignIn } from '../state/events.js';
 import { html } from '../lib/markup.js';
 import { intlPhone, localPhone, money } from '../lib/formats.js';
-import { PAYMENT_CHECKS, PAYMENT_CHECK_MS, checkYourPhoneCard, notSeenYetCard } from '../lib/payment.js';
-import {
-  dontPayAgain,
-  endOf,
-  payAgainAgreed,
-  receiptSection,
-  showReceipts,
-  startPayment,
-} from '../lib/payment-receipts.js';
-import { poll, sleep } from '../lib/polling.js';
 import { find } from '../lib/dom.js';
 import { textOf } from '../lib/fields.js';
 import { page } from '../frame/page.js';
-import { busy } from '../frame/busy.js';
 import { toast } from '../frame/toast.js';
 import { go, rememberScreen } from '../frame/navigation.js';
+import { paymentSection, showPayments } from '../payment/book-list.js';
+import { payByMpesa } from '../payment/flow.js';
 
 /** @typedef {import('../frame/navigation.js').View} View */
 
@@ -28,43 +20,6 @@ import { go, rememberScreen } from '../frame/navigation.js';
  * @typedef {import('../service.js').Purchase} Purchase
  * @typedef {import('../service.js').Provider} Provider
  */
-
-/**
- * A claim is refused with 400 or 403 until the payment arrives, and a service out of
- * reach may only be slow: none of these means the purchase failed.
- * @param {unknown} failure
- */
-export function paymentPending(failure) {
-  const status = failure instanceof Object && 'status' in failure ? failure.status : undefined;
-  return status === undefined || status === null || status === 0 || status === 400 || status === 403;
-}
-
-/**
- * Checks for a payment every 4000 ms, at most 30 times, while its screen is shown.
- * A check that fails for a reason other than a pending payment ends the watch by
- * rejecting with that failure.
- * @param {() => Promise<boolean>} check true once the payment is seen
- * @param {() => boolean} shown whether the screen that waits is still on screen
- * @param {(milliseconds: number) => Promise<unknown>} [wait]
- * @returns {Promise<boolean>} whether the payment was seen
- */
-export async function watchPayment(check, shown, wait = sleep) {
-  const outcome = await poll({
-    interval: PAYMENT_CHECK_MS,
-    times: PAYMENT_CHECKS,
-    shown,
-    wait,
-    check: async () => {
-      try {
-        return await check();
-      } catch (failure) {
-        if (!paymentPending(failure)) throw failure;
-        return false;
-      }
-    },
-  });
-  return outcome === 'seen';
-}
 
 /**
  * What names a bundle: its id and its voucher code.
@@ -137,65 +92,8 @@ async function paymentSeen(purchase, newBundle, chosen) {
   if (wifiSession) return newBundle(await hotspot.bundles(ws()));
   if (!purchase?.claimToken) return false;
   const claim = await hotspot.claim(chosen?.code ?? '', purchase.checkoutRequestId, purchase.claimToken);
-  if (claim?.token && provider === chosen) startWifiSession(claim);
+  if (claim?.token && provider === chosen) hotspotSignIn(claim);
   return true;
-}
-
-/**
- * @param {HTMLElement} waiting
- * @param {import('../lib/markup.js').Markup} card
- */
-function showWaiting(waiting, card) {
-  waiting.hidden = false;
-  waiting.innerHTML = String(card);
-}
-
-/**
- * @param {HotspotOffer} offer
- * @param {string} phone as typed
- * @param {HTMLElement} waiting
- * @param {HTMLElement} receipts the screen's list of payments
- */
-async function purchase(offer, phone, waiting, receipts) {
-  const shown = rememberScreen();
-  const chosen = provider;
-  const newBundle = newBundleWatch(wifiSession ? await bundlesBefore() : null);
-  const sent = intlPhone(phone);
-  const details = { what: offer.planName, amount: Number(offer.price), currency: offer.currency, phone: sent };
-  const { answer, receipt } = await startPayment(
-    'wifi',
-    details,
-    () => hotspot.buy(providerCode(), offer.id, sent),
-    Date.now(),
-  ).finally(() => showReceipts(receipts, 'wifi'));
-  showWaiting(waiting, checkYourPhoneCard(answer?.message || 'Enter your M-Pesa PIN.'));
-  // A watch that ends without seeing the bundle, a failed check or the customer
-  // leaving included, leaves the payment not confirmed: it may still arrive by SMS.
-  const notSeen = () => {
-    endOf('wifi', receipt, 'unconfirmed');
-    if (!shown()) return;
-    showWaiting(
-      waiting,
-      notSeenYetCard('If you paid, your code arrives by SMS in a few minutes.', dontPayAgain(receipt)),
-    );
-    showReceipts(receipts, 'wifi');
-  };
-  /** @type {boolean} */
-  let paid;
-  try {
-    paid = await watchPayment(() => paymentSeen(answer, newBundle, chosen), shown);
-  } catch (failure) {
-    // The watch is over, so the spinner goes.
-    notSeen();
-    throw failure;
-  }
-  if (paid) {
-    endOf('wifi', receipt, 'paid');
-    toast('Paid. Your bundle is ready.');
-    go('#/hotspot');
-    return;
-  }
-  notSeen();
 }
 
 /** @type {View} */
@@ -217,19 +115,38 @@ export async function buyView(params) {
         offer.currency,
       )}</b></div><form class="stack" id="buy"><label class="field">M-Pesa number<input type="tel" name="phone" autocomplete="tel" value="${localPhone(
         wifiSession?.phone,
-      )}" required></label><button class="btn mpesa" type="submit">Pay with M-Pesa</button></form></div><div id="waiting" aria-live="polite" hidden></div><p class="hint center">You get a code you can use on the hotspot any time. It's also sent to you by SMS.</p>${receiptSection()}`,
+      )}" required></label><button class="btn mpesa" type="submit">Pay with M-Pesa</button></form></div><div id="waiting" aria-live="polite" hidden></div><p class="hint center">You get a code you can use on the hotspot any time. It's also sent to you by SMS.</p>${paymentSection()}`,
     }),
     mount(root) {
       const form = find(root, '#buy', HTMLFormElement);
       const input = find(form, 'input', HTMLInputElement);
       const button = find(form, 'button', HTMLButtonElement);
       const waiting = find(root, '#waiting', HTMLElement);
-      const receipts = find(root, '#receipts', HTMLElement);
-      showReceipts(receipts, 'wifi');
-      form.addEventListener('submit', async (event) => {
+      const list = find(root, '#receipts', HTMLElement);
+      showPayments(list, 'hotspot');
+      form.addEventListener('submit', (event) => {
         event.preventDefault();
-        if (!(await payAgainAgreed('wifi', Number(offer.price), Date.now()))) return;
-        busy(button, () => purchase(offer, input.value, waiting, receipts));
+        const chosen = provider;
+        const phone = intlPhone(input.value);
+        let newBundle = newBundleWatch(null);
+        payByMpesa(button, {
+          mode: 'hotspot',
+          details: { what: offer.planName, amount: Number(offer.price), currency: offer.currency, phone },
+          beforeSending: async () => {
+            if (wifiSession) newBundle = newBundleWatch(await bundlesBefore());
+          },
+          send: () => hotspot.buy(providerCode(), offer.id, phone),
+          prompt: (purchase) => purchase?.message || 'Enter your M-Pesa PIN.',
+          check: (purchase) => paymentSeen(purchase, newBundle, chosen),
+          seen: () => {
+            toast('Paid. Your bundle is ready.');
+            go('#/hotspot');
+          },
+          notSeenLine: 'If you paid, your code arrives by SMS in a few minutes.',
+          shown: rememberScreen(),
+          waiting,
+          list,
+        });
       });
     },
   };

@@ -1,6 +1,6 @@
-// The connected devices screen.
+// The connected devices screen (route `clients`).
 import { home } from '../service.js';
-import { hs } from '../state.js';
+import { hs } from '../state/sessions.js';
 import { html } from '../lib/markup.js';
 import { LOCALE } from '../lib/formats.js';
 import { icon } from '../lib/icons.js';

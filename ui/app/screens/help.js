@@ -1,23 +1,13 @@
-// The help screen: support contacts, problem reports and the account.
+// The help screen (route `help`): support contacts, problem reports and the account.
 import { home } from '../service.js';
-import {
-  config,
-  feature,
-  homeSession,
-  homeSignOut,
-  hotspotSignOut,
-  hs,
-  provider,
-  providerReset,
-  wifiSession,
-} from '../state.js';
+import { config, feature, homeSession, hs, provider, wifiSession } from '../state/sessions.js';
+import { providerReset, signOut } from '../state/events.js';
 import { html } from '../lib/markup.js';
 import { fmtDate, intlPhone, localPhone } from '../lib/formats.js';
 import { icon } from '../lib/icons.js';
 import { callAddress, mailAddress } from '../lib/addresses.js';
 import { textOf } from '../lib/fields.js';
 import { applyBrand } from '../lib/brand.js';
-import { clearReceipts } from '../receipt-book.js';
 import { readyProgramUpdate, restartToUpdate } from '../program-update.js';
 import { findAll } from '../lib/dom.js';
 import { empty, footer, page } from '../frame/page.js';
@@ -198,21 +188,17 @@ export async function helpView() {
         row.addEventListener('click', () => openExternal(row.dataset.address ?? ''));
       }
       root.querySelector('#out-home')?.addEventListener('click', () => {
-        homeSignOut();
-        clearReceipts('home');
+        signOut('home');
         render();
       });
       root.querySelector('#out-wifi')?.addEventListener('click', () => {
-        hotspotSignOut();
-        clearReceipts('wifi');
+        signOut('hotspot');
         render();
       });
       root.querySelector('#switch')?.addEventListener('click', async () => {
         if (!(await confirmSheet('Change provider?', "You'll be signed out here.", 'Change'))) return;
         providerReset();
-        clearReceipts('home');
-        clearReceipts('wifi');
-        applyBrand();
+        applyBrand(null);
         go('#/provider');
       });
     },

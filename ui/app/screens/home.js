@@ -1,9 +1,10 @@
-// The home overview: the line's status, renewal, router and safe-browsing cards,
-// recent payments and reconnecting.
+// The home overview (route `home`): the line's status, renewal, router and
+// safe-browsing cards, recent payments and reconnecting.
 import { home, recordToDraw } from '../service.js';
-import { feature, homeSession, hs, keepConfigFor, provider } from '../state.js';
-import { homeOwner } from '../last-known.js';
+import { feature, homeSession, hs, keepConfigFor, provider } from '../state/sessions.js';
+import { homeOwner } from '../state/last-known.js';
 import { html } from '../lib/markup.js';
+import { isRecord } from '../lib/fields.js';
 import { daysLeft, fmtDate, money } from '../lib/formats.js';
 import { icon } from '../lib/icons.js';
 import { timeLeftText } from '../lib/time-left.js';
@@ -25,7 +26,7 @@ import { lastKnownView } from '../frame/last-known-view.js';
  * @typedef {import('../service.js').Usage} Usage
  * @typedef {import('../service.js').Router} Router
  * @typedef {import('../service.js').DnsSettings} DnsSettings
- * @typedef {import('../state.js').HomeSession} HomeSession
+ * @typedef {import('../state/sessions.js').HomeSession} HomeSession
  * @typedef {import('../lib/markup.js').Markup} Markup
  */
 
@@ -110,14 +111,6 @@ function linkCard(href, iconName, label, line) {
  */
 
 const SHOWN_PAYMENTS = 3;
-
-/**
- * @param {unknown} value
- * @returns {value is Record<string, any>}
- */
-function isRecord(value) {
-  return typeof value === 'object' && value !== null && !Array.isArray(value);
-}
 
 /**
  * A load the overview cannot do without: it fails the screen, and so does an answer

@@ -1,11 +1,11 @@
-// The hotspot screen: the customer's bundles and codes, bundles on sale, vouchers
-// and receipts.
+// The hotspot screen (route `hotspot`): the customer's bundles and codes, bundles on
+// sale, vouchers and receipts.
 import { hotspot, unreachable } from '../service.js';
-import { provider, providerCode, wifiSession, ws } from '../state.js';
+import { provider, providerCode, wifiSession, ws } from '../state/sessions.js';
 import { html } from '../lib/markup.js';
 import { fmtDate, fmtDateTime, hoursLeft, money, period } from '../lib/formats.js';
 import { find } from '../lib/dom.js';
-import { textOf } from '../lib/fields.js';
+import { isRecord, textOf } from '../lib/fields.js';
 import { timeLeftText } from '../lib/time-left.js';
 import { empty, page } from '../frame/page.js';
 import { busy } from '../frame/busy.js';
@@ -13,7 +13,7 @@ import { toast } from '../frame/toast.js';
 import { render, rememberScreen } from '../frame/navigation.js';
 import { copyButton, mountCopyButtons } from '../frame/copy.js';
 import { lastKnownView } from '../frame/last-known-view.js';
-import { hotspotOwner } from '../last-known.js';
+import { hotspotOwner } from '../state/last-known.js';
 
 /** @typedef {import('../frame/navigation.js').View} View */
 
@@ -21,7 +21,7 @@ import { hotspotOwner } from '../last-known.js';
  * @typedef {import('../service.js').HotspotOffer} HotspotOffer
  * @typedef {import('../service.js').Bundle} Bundle
  * @typedef {import('../service.js').Receipt} Receipt
- * @typedef {import('../state.js').WifiSession} WifiSession
+ * @typedef {import('../state/sessions.js').WifiSession} WifiSession
  * @typedef {import('../lib/markup.js').Markup} Markup
  */
 
@@ -174,14 +174,6 @@ function receiptList(receipts) {
 
 /** What the signed-out screen shows when the service is out of reach and nothing is known. @type {HotspotAnswers} */
 const NOTHING_KNOWN = { offers: [], bundles: null, receipts: [] };
-
-/**
- * @param {unknown} value
- * @returns {value is Record<string, unknown>}
- */
-function isRecord(value) {
-  return typeof value === 'object' && value !== null && !Array.isArray(value);
-}
 
 /**
  * Whether stored answers can draw the screen for a customer signed in or not.

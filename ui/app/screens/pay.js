@@ -1,26 +1,17 @@
-// The renewal screen: an M-Pesa payment, then a watch for the paid-to date to move.
+// The renewal screen (route `pay`): an M-Pesa payment, then a watch for the paid-to
+// date to move.
 import { home, recordToDraw } from '../service.js';
-import { hs } from '../state.js';
+import { hs } from '../state/sessions.js';
 import { html } from '../lib/markup.js';
 import { fmtDate, intlPhone, localPhone, money } from '../lib/formats.js';
-import { PAYMENT_CHECKS, PAYMENT_CHECK_MS, checkYourPhoneCard, notSeenYetCard } from '../lib/payment.js';
-import {
-  dontPayAgain,
-  endOf,
-  payAgainAgreed,
-  receiptSection,
-  showReceipts,
-  startPayment,
-} from '../lib/payment-receipts.js';
-import { poll } from '../lib/polling.js';
 import { find } from '../lib/dom.js';
 import { page } from '../frame/page.js';
-import { busy } from '../frame/busy.js';
 import { toast } from '../frame/toast.js';
+import { paymentSection, showPayments } from '../payment/book-list.js';
+import { payByMpesa } from '../payment/flow.js';
 
 /** @typedef {import('../frame/navigation.js').View} View */
 /** @typedef {import('../service.js').Subscriber} Subscriber */
-/** @typedef {import('../lib/receipts.js').Receipt} Receipt */
 
 /**
  * The currency as people write it before or after an amount: KES, Ksh, Sh, shillings.
@@ -74,56 +65,25 @@ export function paidToOf(answer) {
 }
 
 /**
- * Watches the subscriber record until the paid-to date moves, for as long as the
- * waiting area is on screen, and tells the receipt book how the payment ended.
- * @param {HTMLElement} area
- * @param {{paidTo: string | null}} latest the newest paid-to date the screen has seen,
- *   kept up to date here so that the next payment compares with it
- * @param {Receipt} receipt
+ * One check: whether the subscriber record's paid-to date moved since the payment was
+ * sent. Each check keeps `latest` up to date, so that a second payment after a first
+ * one went through is not taken as paid by the first one's change.
+ * @param {{paidTo: string | null}} latest the newest paid-to date the screen has seen
+ * @param {string | null} before the paid-to date when the payment was sent
+ * @returns {Promise<Subscriber | null>} the record that shows the payment, or null
  */
-async function watchRenewal(area, latest, receipt) {
-  const before = latest.paidTo;
-  let renewed = /** @type {Subscriber | null} */ (null);
-  const outcome = await poll({
-    interval: PAYMENT_CHECK_MS,
-    times: PAYMENT_CHECKS,
-    shown: () => area.isConnected,
-    check: async () => {
-      /** @type {Subscriber | null} */
-      let answer;
-      try {
-        answer = await home.me(hs());
-      } catch {
-        // A check that fails says nothing about the payment; the next one may tell.
-        return false;
-      }
-      const paidTo = paidToOf(answer);
-      if (paidTo === null) return false;
-      latest.paidTo = paidTo;
-      if (paidTo === before) return false;
-      renewed = answer;
-      return true;
-    },
-  });
-  // A payment the screen stopped watching was not seen, whatever became of it.
-  endOf('home', receipt, outcome === 'seen' ? 'paid' : 'unconfirmed');
-  if (outcome === 'seen') {
-    area.innerHTML = String(paidCard(renewed?.subscriptionEnd));
-  } else if (outcome === 'limit') {
-    area.innerHTML = String(
-      notSeenYetCard(
-        'If you paid, it can take a few minutes to show. If no prompt came, check the number and try again.',
-        dontPayAgain(receipt),
-      ),
-    );
-  }
+async function renewedRecord(latest, before) {
+  const response = await home.me(hs());
+  const paidTo = paidToOf(response);
+  if (paidTo === null) return null;
+  latest.paidTo = paidTo;
+  return paidTo === before ? null : response;
 }
 
 /** @type {View} */
 export async function payView() {
   const me = recordToDraw(await home.me(hs()));
-  // Each payment compares with the date seen when it is sent, so a second payment
-  // after a first one went through is not taken as paid by the first one's change.
+  // Each payment compares with the date seen when it is sent.
   const latest = { paidTo: paidToOf(me) };
   const body = html`<div class="card stack"><div class="kv"><span>Plan</span><b>${me.planName}</b></div>
 <form id="payf" class="stack">
@@ -133,7 +93,7 @@ export async function payView() {
 </form></div>
 <div id="wait" aria-live="polite"></div>
 <p class="hint center">You'll get a prompt on the phone. Enter your M-Pesa PIN there; this screen updates by itself.</p>
-${receiptSection()}`;
+${paymentSection()}`;
 
   return {
     html: page({ title: 'Renew', back: '#/home', body }),
@@ -143,28 +103,36 @@ ${receiptSection()}`;
       const phoneInput = find(form, 'input[name="phone"]', HTMLInputElement);
       const submit = find(form, 'button', HTMLButtonElement);
       const area = find(root, '#wait', HTMLElement);
-      const receipts = find(root, '#receipts', HTMLElement);
-      showReceipts(receipts, 'home');
-      form.addEventListener('submit', async (event) => {
+      const list = find(root, '#receipts', HTMLElement);
+      showPayments(list, 'home');
+      form.addEventListener('submit', (event) => {
         event.preventDefault();
         const amount = readAmount(amountInput.value);
         if (amount === null) {
           toast('Enter the amount.', 'bad');
           return;
         }
-        if (!(await payAgainAgreed('home', amount, Date.now()))) return;
         const phone = intlPhone(phoneInput.value);
-        const details = { what: me.planName, amount, phone };
-        busy(submit, async () => {
-          const { receipt } = await startPayment(
-            'home',
-            details,
-            () => home.pay(hs(), phone, amount),
-            Date.now(),
-          ).finally(() => showReceipts(receipts, 'home'));
-          area.innerHTML = String(checkYourPhoneCard(`Enter your M-Pesa PIN on the prompt for ${money(amount)}.`));
-          await watchRenewal(area, latest, receipt);
-          showReceipts(receipts, 'home');
+        const before = latest.paidTo;
+        /** @type {Subscriber | null} */
+        let renewed = null;
+        payByMpesa(submit, {
+          mode: 'home',
+          details: { what: me.planName, amount, phone },
+          send: () => home.pay(hs(), phone, amount),
+          prompt: () => `Enter your M-Pesa PIN on the prompt for ${money(amount)}.`,
+          check: async () => {
+            renewed = await renewedRecord(latest, before);
+            return renewed !== null;
+          },
+          seen: () => {
+            area.innerHTML = String(paidCard(renewed?.subscriptionEnd));
+          },
+          notSeenLine:
+            'If you paid, it can take a few minutes to show. If no prompt came, check the number and try again.',
+          shown: () => area.isConnected,
+          waiting: area,
+          list,
         });
       });
     },

@@ -1,6 +1,6 @@
-// The plan change screen.
+// The plan change screen (route `plans`).
 import { home, listToDraw, recordToDraw } from '../service.js';
-import { hs } from '../state.js';
+import { hs } from '../state/sessions.js';
 import { html } from '../lib/markup.js';
 import { money, period } from '../lib/formats.js';
 import { findAll } from '../lib/dom.js';

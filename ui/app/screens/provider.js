@@ -1,7 +1,7 @@
-// The provider screen: the directory search, the code form and the demo.
+// The provider screen (route `provider`): the directory search, the code form and the
+// demo.
 import { DEMO_CODE, providerDirectory, providerInfo, resolveProvider } from '../service.js';
-import { providerSwitchOver } from '../state.js';
-import { clearReceipts } from '../receipt-book.js';
+import { providerChosen } from '../state/events.js';
 import { html } from '../lib/markup.js';
 import { icon } from '../lib/icons.js';
 import { applyBrand } from '../lib/brand.js';
@@ -74,10 +74,8 @@ function choose(button, lookUp) {
   return busy(button, async () => {
     const chosen = await lookUp();
     if (!shown()) return;
-    providerSwitchOver(chosen);
-    clearReceipts('home');
-    clearReceipts('wifi');
-    applyBrand();
+    providerChosen(chosen);
+    applyBrand(chosen);
     go('#/signin');
   });
 }

@@ -1,6 +1,6 @@
-// The problem report screen.
+// The problem report screen (route `ticket`).
 import { home } from '../service.js';
-import { hs } from '../state.js';
+import { hs } from '../state/sessions.js';
 import { html } from '../lib/markup.js';
 import { find, findAll } from '../lib/dom.js';
 import { page } from '../frame/page.js';

@@ -1,6 +1,6 @@
-// The router screen: signal, Wi-Fi networks and the router's tools.
+// The router screen (route `router`): signal, Wi-Fi networks and the router's tools.
 import { home, messageOf, refusedSession } from '../service.js';
-import { feature, hs } from '../state.js';
+import { feature, hs } from '../state/sessions.js';
 import { html } from '../lib/markup.js';
 import { icon } from '../lib/icons.js';
 import { signalClass, signalText } from '../lib/signal.js';

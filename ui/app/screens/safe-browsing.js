@@ -1,6 +1,7 @@
-// The safe-browsing screen: blocked categories and sites for everyone at home.
+// The safe-browsing screen (route `dns`): blocked categories and sites for everyone at
+// home.
 import { home, refusedSession } from '../service.js';
-import { feature, homeSession, hs, provider } from '../state.js';
+import { feature, homeSession, hs, provider } from '../state/sessions.js';
 import { html } from '../lib/markup.js';
 import { icon } from '../lib/icons.js';
 import { find, findAll } from '../lib/dom.js';

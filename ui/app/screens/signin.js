@@ -1,6 +1,9 @@
-// The sign-in screen: a code by SMS for home internet or for hotspot Wi-Fi.
+// The sign-in screen (route `signin`): a code by SMS for home internet or for hotspot
+// Wi-Fi. The request step asks for the account or phone number, the code step for the
+// code that was sent.
 import { home, hotspot } from '../service.js';
-import { homeSession, hs, keepConfigFor, provider, startHomeSession, startWifiSession, wifiSession } from '../state.js';
+import { homeSession, hs, keepConfigFor, provider, wifiSession } from '../state/sessions.js';
+import { homeSignIn, hotspotSignIn } from '../state/events.js';
 import { html } from '../lib/markup.js';
 import { icon } from '../lib/icons.js';
 import { callAddress } from '../lib/addresses.js';
@@ -78,113 +81,151 @@ function requestCode(mode, tenant, who) {
   return mode === 'home' ? home.requestCode(tenant, who) : hotspot.requestCode(tenant, who);
 }
 
+/**
+ * The screen while it is shown: the mode and the code request answered last live only
+ * as long as the screen.
+ * @typedef {object} SignInScreen
+ * @property {Provider} chosen the provider the screen signs in to
+ * @property {SignInMode} mode
+ * @property {SentCode | null} sentTo null during the request step
+ * @property {() => boolean} shown whether the screen is still the one shown
+ * @property {HTMLElement} container where the steps are drawn
+ */
+
+/**
+ * Draws the step the screen is at and attaches its handlers.
+ * @param {SignInScreen} screen
+ */
+function drawStep(screen) {
+  const { container, sentTo } = screen;
+  container.innerHTML = String(sentTo ? codeStep(sentTo, screen.chosen) : requestStep(screen.mode));
+  findAll(container, '[autofocus]', HTMLElement)[0]?.focus();
+  if (sentTo) mountCodeStep(screen, sentTo);
+  else mountRequestStep(screen);
+}
+
+/** @param {SignInScreen} screen */
+function mountRequestStep(screen) {
+  const { container } = screen;
+  for (const button of findAll(container, '.seg button', HTMLButtonElement)) {
+    button.addEventListener('click', () => {
+      screen.mode = button.dataset.mode === 'hotspot' ? 'hotspot' : 'home';
+      drawStep(screen);
+    });
+  }
+  const form = find(container, '#f1', HTMLFormElement);
+  const input = find(form, 'input[name="who"]', HTMLInputElement);
+  const submit = find(form, 'button.btn', HTMLButtonElement);
+  form.addEventListener('submit', (event) => {
+    event.preventDefault();
+    askForCode(screen, submit, screen.mode, input.value.trim());
+  });
+}
+
+/**
+ * Requests a code, with `button` busy, and shows the code step once it is sent.
+ * @param {SignInScreen} screen
+ * @param {HTMLButtonElement} button
+ * @param {SignInMode} requested
+ * @param {string} who
+ */
+function askForCode(screen, button, requested, who) {
+  busy(button, async () => {
+    codeSent(screen, requested, who, await requestCode(requested, screen.chosen.code, who));
+  });
+}
+
+/**
+ * Shows the code step for an answered request. The request's mode becomes the
+ * screen's: the code on its way can only be verified where it was asked for, even if
+ * the customer switched modes while the request was out.
+ * @param {SignInScreen} screen
+ * @param {SignInMode} requested
+ * @param {string} who
+ * @param {Parameters<typeof sentToFrom>[2]} response
+ */
+function codeSent(screen, requested, who, response) {
+  // A request that is answered after the customer left has no screen to draw on.
+  if (!screen.shown()) return;
+  screen.mode = requested;
+  screen.sentTo = { mode: requested, ...sentToFrom(requested, who, response) };
+  drawStep(screen);
+}
+
+/**
+ * @param {SignInScreen} screen
+ * @param {SentCode} sent
+ */
+function mountCodeStep(screen, sent) {
+  const form = find(screen.container, '#f2', HTMLFormElement);
+  const input = find(form, 'input[name="code"]', HTMLInputElement);
+  const submit = find(form, 'button.btn:not(.ghost)', HTMLButtonElement);
+  const resend = find(form, '#resend', HTMLButtonElement);
+  form.addEventListener('submit', (event) => {
+    event.preventDefault();
+    const code = input.value.trim();
+    busy(submit, () => verify(screen, sent, code));
+  });
+  resend.addEventListener('click', () => askForCode(screen, resend, sent.mode, sent.who));
+  form.querySelector('#change')?.addEventListener('click', () => {
+    screen.sentTo = null;
+    drawStep(screen);
+  });
+}
+
+/**
+ * Verifies the code and signs in. A session of the provider the customer has since
+ * left belongs to nobody, and one verified after they left the screen does not move
+ * them on.
+ * @param {SignInScreen} screen
+ * @param {SentCode} sent
+ * @param {string} code
+ */
+async function verify(screen, sent, code) {
+  const { chosen } = screen;
+  if (sent.mode === 'home') {
+    const verified = await home.verifyCode(chosen.code, sent.who, code);
+    if (provider !== chosen) return;
+    const session = homeSignIn(verified);
+    keepConfigFor(session, await home.config(hs()));
+    if (screen.shown()) go('#/home');
+  } else {
+    const verified = await hotspot.verifyCode(chosen.code, sent.who, code);
+    if (provider !== chosen) return;
+    hotspotSignIn(verified);
+    if (screen.shown()) go('#/hotspot');
+  }
+}
+
+/** The header bar: Back to Help while a session exists, then the brand. */
+function signinHeader() {
+  const back =
+    (homeSession || wifiSession) && html`<a class="iconbtn" href="#/help" aria-label="Back">${icon('back')}</a>`;
+  return html`<header class="bar">${back}${brandRow()}</header>`;
+}
+
+/** @param {Provider} chosen */
+function signinBody(chosen) {
+  return html`<h1 class="title">Sign in</h1>
+<div id="signin-body"></div>
+<button type="button" class="btn link" id="other">Not ${chosen.name}? Change provider</button>`;
+}
+
 /** @type {View} */
 export async function signinView(params) {
   const chosen = /** @type {Provider} */ (provider);
-  /** @type {SignInMode} */
-  let mode = params.get('mode') === 'hotspot' ? 'hotspot' : 'home';
-  /** @type {SentCode | null} */
-  let sentTo = null;
-  /** @type {() => boolean} */
-  let shown = () => false;
-
-  const back =
-    (homeSession || wifiSession) && html`<a class="iconbtn" href="#/help" aria-label="Back">${icon('back')}</a>`;
-  const header = html`<header class="bar">${back}${brandRow()}</header>`;
-  const body = html`<h1 class="title">Sign in</h1>
-<div id="signin-body"></div>
-<button type="button" class="btn link" id="other">Not ${chosen.name}? Change provider</button>`;
-
-  /** @param {HTMLElement} container */
-  function draw(container) {
-    container.innerHTML = String(sentTo ? codeStep(sentTo, chosen) : requestStep(mode));
-    findAll(container, '[autofocus]', HTMLElement)[0]?.focus();
-    if (sentTo) attachCodeStep(container, sentTo);
-    else attachRequestStep(container);
-  }
-
-  /** @param {HTMLElement} container */
-  function attachRequestStep(container) {
-    for (const button of findAll(container, '.seg button', HTMLButtonElement)) {
-      button.addEventListener('click', () => {
-        mode = button.dataset.mode === 'hotspot' ? 'hotspot' : 'home';
-        draw(container);
-      });
-    }
-    const form = find(container, '#f1', HTMLFormElement);
-    const input = find(form, 'input[name="who"]', HTMLInputElement);
-    const submit = find(form, 'button.btn', HTMLButtonElement);
-    form.addEventListener('submit', (event) => {
-      event.preventDefault();
-      const who = input.value.trim();
-      const requested = mode;
-      busy(submit, async () => {
-        codeSent(container, requested, who, await requestCode(requested, chosen.code, who));
-      });
-    });
-  }
-
-  /**
-   * Shows the code step for an answered request. The request's mode becomes the
-   * screen's: the code on its way can only be verified where it was asked for, even
-   * if the customer switched modes while the request was out.
-   * @param {HTMLElement} container
-   * @param {SignInMode} requested
-   * @param {string} who
-   * @param {Parameters<typeof sentToFrom>[2]} answer
-   */
-  function codeSent(container, requested, who, answer) {
-    // A request that answers after the customer left has no screen to draw on.
-    if (!shown()) return;
-    mode = requested;
-    sentTo = { mode: requested, ...sentToFrom(requested, who, answer) };
-    draw(container);
-  }
-
-  /**
-   * @param {HTMLElement} container
-   * @param {SentCode} sent
-   */
-  function attachCodeStep(container, sent) {
-    const form = find(container, '#f2', HTMLFormElement);
-    const input = find(form, 'input[name="code"]', HTMLInputElement);
-    const submit = find(form, 'button.btn:not(.ghost)', HTMLButtonElement);
-    const resend = find(form, '#resend', HTMLButtonElement);
-    form.addEventListener('submit', (event) => {
-      event.preventDefault();
-      const code = input.value.trim();
-      busy(submit, async () => {
-        if (sent.mode === 'home') {
-          const verified = await home.verifyCode(chosen.code, sent.who, code);
-          // A session of the provider the customer has since left belongs to nobody.
-          if (provider !== chosen) return;
-          const session = startHomeSession(verified);
-          keepConfigFor(session, await home.config(hs()));
-          if (shown()) go('#/home');
-        } else {
-          const verified = await hotspot.verifyCode(chosen.code, sent.who, code);
-          if (provider !== chosen) return;
-          startWifiSession(verified);
-          if (shown()) go('#/hotspot');
-        }
-      });
-    });
-    resend.addEventListener('click', () => {
-      busy(resend, async () => {
-        codeSent(container, sent.mode, sent.who, await requestCode(sent.mode, chosen.code, sent.who));
-      });
-    });
-    form.querySelector('#change')?.addEventListener('click', () => {
-      sentTo = null;
-      draw(container);
-    });
-  }
-
   return {
-    html: page({ header, body }),
+    html: page({ header: signinHeader(), body: signinBody(chosen) }),
     mount(root) {
-      shown = rememberScreen();
-      draw(find(root, '#signin-body', HTMLElement));
+      /** @type {SignInScreen} */
+      const screen = {
+        chosen,
+        mode: params.get('mode') === 'hotspot' ? 'hotspot' : 'home',
+        sentTo: null,
+        shown: rememberScreen(),
+        container: find(root, '#signin-body', HTMLElement),
+      };
+      drawStep(screen);
       root.querySelector('#other')?.addEventListener('click', () => go('#/provider'));
     },
   };

@@ -1,6 +1,7 @@
-// The speed test screen: on the router, or a download on this phone.
+// The speed test screen (route `speed`): on the router, or a download on this phone.
 import { DEMO_CODE, demoSpeedTests, home } from '../service.js';
-import { homeSession, hs, keepSpeedResultFor, provider, seedSpeedResultsFor, speedResults } from '../state.js';
+import { homeSession, hs, provider } from '../state/sessions.js';
+import { keepSpeedResultFor, seedSpeedResultsFor, speedResults } from '../state/speed-results.js';
 import { html } from '../lib/markup.js';
 import { planSpeedFromName, reachesShare } from '../lib/plan-speed.js';
 import { speedResults as speedResultsMarkup } from '../lib/speed-results.js';
@@ -10,8 +11,12 @@ import { find } from '../lib/dom.js';
 import { page } from '../frame/page.js';
 import { busy } from '../frame/busy.js';
 
-/** @typedef {import('../frame/navigation.js').View} View */
-/** @typedef {import('../service.js').SpeedTestState} SpeedTestState */
+/**
+ * @typedef {import('../frame/navigation.js').View} View
+ * @typedef {import('../service.js').SpeedTestState} SpeedTestState
+ * @typedef {import('../state/sessions.js').HomeSession} HomeSession
+ * @typedef {import('../lib/speed-history.js').SpeedResult} SpeedResult
+ */
 
 // The host's content security policy lets the page connect to this origin; both are
 // set in the CMake project, and a test keeps this copy equal to it.
@@ -110,6 +115,102 @@ async function phoneDownload(progress, shown) {
   }
 }
 
+/**
+ * The parts of the screen a test writes to, and what its verdict compares with.
+ * @typedef {object} SpeedScreen
+ * @property {HTMLElement} status the line above the speed
+ * @property {HTMLElement} value the speed in large figures
+ * @property {HTMLElement} results the list of past results
+ * @property {number | null} plan the plan's download speed, Mbps
+ * @property {ReturnType<typeof planSpeedFromName>} namedPlan the speed the plan's name gives
+ */
+
+/**
+ * @param {SpeedScreen} screen
+ * @param {string} statusText
+ * @param {string} [valueText]
+ */
+function show(screen, statusText, valueText) {
+  screen.status.textContent = statusText;
+  if (valueText !== undefined) screen.value.textContent = valueText;
+}
+
+/**
+ * Keeps a result for the session the test started in, and shows the list as it now
+ * stands.
+ * @param {SpeedScreen} screen
+ * @param {HomeSession | null} session
+ * @param {Omit<SpeedResult, 'at'>} result
+ */
+function keepResult(screen, session, result) {
+  keepSpeedResultFor(session, { at: Date.now(), ...result });
+  screen.results.innerHTML = String(speedResultsMarkup(speedResults, screen.namedPlan));
+}
+
+/**
+ * Starts the test on the router and checks every three seconds until it is done.
+ * @param {SpeedScreen} screen
+ * @param {HTMLButtonElement} button
+ */
+async function runRouterTest(screen, button) {
+  const session = homeSession;
+  show(screen, 'Testing on the router…', '…');
+  let finished = /** @type {SpeedTestState | null} */ (null);
+  /** @type {Awaited<ReturnType<typeof poll>>} */
+  let outcome;
+  try {
+    await home.startSpeedTest(hs());
+    outcome = await poll({
+      interval: ROUTER_POLL_MS,
+      times: ROUTER_POLLS,
+      shown: () => button.isConnected,
+      check: async () => {
+        const state = await home.speedTest(hs());
+        if (state?.done !== true) return false;
+        finished = state;
+        return true;
+      },
+    });
+  } catch (failure) {
+    // The screen stops waiting here, whatever the router goes on doing, so nothing on
+    // it may still read as a test under way.
+    show(screen, ROUTER_TEST_STOPPED, '–');
+    throw failure;
+  }
+  if (outcome === 'limit') show(screen, "The router didn't answer in time. Try again later.", '–');
+  if (outcome !== 'seen' || finished === null) return;
+  const speed = routerTestSpeed(finished);
+  if (speed === null) {
+    show(screen, "The router couldn't finish the test. Try again in a few minutes, or use the phone test.", '–');
+    return;
+  }
+  show(screen, `Router test · ${speedVerdict(speed, screen.plan)}`, speedText(speed));
+  keepResult(screen, session, { test: 'router', down: speed, up: routerTestUpload(finished) });
+}
+
+/**
+ * Downloads on this phone, showing the speed so far as the body comes.
+ * @param {SpeedScreen} screen
+ * @param {HTMLButtonElement} button
+ */
+async function runPhoneTest(screen, button) {
+  const session = homeSession;
+  show(screen, 'Testing on this phone…');
+  try {
+    const speed = await phoneDownload(
+      (sofar) => {
+        if (Number.isFinite(sofar)) screen.value.textContent = speedText(sofar);
+      },
+      () => button.isConnected,
+    );
+    if (speed === null) return;
+    show(screen, `Phone test · ${speedVerdict(speed, screen.plan)}`, speedText(speed));
+    keepResult(screen, session, { test: 'phone', down: speed });
+  } catch {
+    show(screen, "The test couldn't run. Check you're online.", '–');
+  }
+}
+
 /** @type {View} */
 export async function speedView() {
   const [record, subscriber] = await Promise.all([home.router(hs()).catch(() => null), home.me(hs())]);
@@ -131,86 +232,20 @@ export async function speedView() {
   return {
     html: page({ title: 'Speed test', back: '#/router', body }),
     mount(root) {
-      const status = find(root, '#speed-status', HTMLElement);
-      const value = find(root, '#speed-value', HTMLElement);
-      const results = find(root, '#speed-results', HTMLElement);
-      /**
-       * Keeps a result for the session the test started in, and shows the list as it
-       * now stands.
-       * @param {typeof homeSession} session
-       * @param {Omit<import('../state.js').SpeedResult, 'at'>} result
-       */
-      const keep = (session, result) => {
-        keepSpeedResultFor(session, { at: Date.now(), ...result });
-        results.innerHTML = String(speedResultsMarkup(speedResults, namedPlan));
+      /** @type {SpeedScreen} */
+      const screen = {
+        status: find(root, '#speed-status', HTMLElement),
+        value: find(root, '#speed-value', HTMLElement),
+        results: find(root, '#speed-results', HTMLElement),
+        plan,
+        namedPlan,
       };
-      /** @param {string} statusText @param {string} [valueText] */
-      const show = (statusText, valueText) => {
-        status.textContent = statusText;
-        if (valueText !== undefined) value.textContent = valueText;
-      };
-
       const routerTest = root.querySelector('#router-test');
       if (routerTest instanceof HTMLButtonElement) {
-        routerTest.addEventListener('click', () =>
-          busy(routerTest, async () => {
-            const session = homeSession;
-            show('Testing on the router…', '…');
-            let finished = /** @type {SpeedTestState | null} */ (null);
-            /** @type {Awaited<ReturnType<typeof poll>>} */
-            let outcome;
-            try {
-              await home.startSpeedTest(hs());
-              outcome = await poll({
-                interval: ROUTER_POLL_MS,
-                times: ROUTER_POLLS,
-                shown: () => routerTest.isConnected,
-                check: async () => {
-                  const state = await home.speedTest(hs());
-                  if (state?.done !== true) return false;
-                  finished = state;
-                  return true;
-                },
-              });
-            } catch (failure) {
-              // The screen stops waiting here, whatever the router goes on doing, so
-              // nothing on it may still read as a test under way.
-              show(ROUTER_TEST_STOPPED, '–');
-              throw failure;
-            }
-            if (outcome === 'limit') show("The router didn't answer in time. Try again later.", '–');
-            if (outcome !== 'seen' || finished === null) return;
-            const speed = routerTestSpeed(finished);
-            if (speed === null) {
-              show("The router couldn't finish the test. Try again in a few minutes, or use the phone test.", '–');
-            } else {
-              show(`Router test · ${speedVerdict(speed, plan)}`, speedText(speed));
-              keep(session, { test: 'router', down: speed, up: routerTestUpload(finished) });
-            }
-          }),
-        );
+        routerTest.addEventListener('click', () => busy(routerTest, () => runRouterTest(screen, routerTest)));
       }
-
       const phoneTest = find(root, '#phone-test', HTMLButtonElement);
-      phoneTest.addEventListener('click', () =>
-        busy(phoneTest, async () => {
-          const session = homeSession;
-          show('Testing on this phone…');
-          try {
-            const speed = await phoneDownload(
-              (sofar) => {
-                if (Number.isFinite(sofar)) value.textContent = speedText(sofar);
-              },
-              () => phoneTest.isConnected,
-            );
-            if (speed === null) return;
-            show(`Phone test · ${speedVerdict(speed, plan)}`, speedText(speed));
-            keep(session, { test: 'phone', down: speed });
-          } catch {
-            show("The test couldn't run. Check you're online.", '–');
-          }
-        }),
-      );
+      phoneTest.addEventListener('click', () => busy(phoneTest, () => runPhoneTest(screen, phoneTest)));
     },
   };
 }

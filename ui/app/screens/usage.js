@@ -1,6 +1,7 @@
-// The usage screen: data used this cycle, the last seven days and recent connections.
+// The usage screen (route `usage`): data used this cycle, the last seven days and
+// recent connections.
 import { home, recordToDraw } from '../service.js';
-import { hs } from '../state.js';
+import { hs } from '../state/sessions.js';
 import { html } from '../lib/markup.js';
 import { DAY_MS, LOCALE, fmtDate, fmtDateTime, gb, parseDate } from '../lib/formats.js';
 import { empty, page } from '../frame/page.js';

@@ -1,6 +1,6 @@
-// The Wi-Fi screen: the network's name and password.
+// The Wi-Fi screen (route `router-wifi`): the network's name and password.
 import { home, messageOf } from '../service.js';
-import { hs } from '../state.js';
+import { hs } from '../state/sessions.js';
 import { html } from '../lib/markup.js';
 import { icon } from '../lib/icons.js';
 import { qrDrawing, wifiJoinText } from '../lib/wifi-qr.js';

@@ -1,7 +1,9 @@
-// The receipt book's rules: what a kept payment holds, how a stored list is read
-// back, and when a new payment may be the same one a second time.
+// The rules of the payment book (the M-Pesa payments started on this computer): what
+// a kept payment holds, how a stored list is read back, and when a new payment may be
+// the same one a second time.
+import { isRecord } from './fields.js';
 
-export const MOST_RECEIPTS = 100;
+export const MOST_PAYMENTS = 100;
 /** A payment not confirmed this recently may still go through. */
 export const SECOND_PAYMENT_WINDOW_MS = 10 * 60_000;
 
@@ -10,7 +12,7 @@ export const SECOND_PAYMENT_WINDOW_MS = 10 * 60_000;
  * watches for it.
  * @typedef {'pending' | 'paid' | 'unconfirmed' | 'failed'} Ending
  *
- * @typedef {object} Receipt
+ * @typedef {object} LocalPayment a payment started on this computer, as the book keeps it
  * @property {number} at when the payment was started, milliseconds since the epoch
  * @property {string} what the plan or bundle paid for
  * @property {number} amount
@@ -40,47 +42,46 @@ const textOrEmpty = (value) => (typeof value === 'string' ? value : '');
  * One stored entry, or null when it is not one the page wrote: a value of another
  * build, or edited by hand, is dropped rather than drawn half.
  * @param {unknown} entry
- * @returns {Receipt | null}
+ * @returns {LocalPayment | null}
  */
-function readReceipt(entry) {
-  if (typeof entry !== 'object' || entry === null || Array.isArray(entry)) return null;
-  const { at, amount, ending, phoneEnd } = /** @type {Record<string, unknown>} */ (entry);
+function readPayment(entry) {
+  if (!isRecord(entry)) return null;
+  const { at, amount, ending, phoneEnd } = entry;
   if (typeof at !== 'number' || !Number.isFinite(at) || at <= 0) return null;
   if (typeof amount !== 'number' || !Number.isFinite(amount) || amount <= 0) return null;
   if (typeof ending !== 'string' || !ENDINGS.includes(ending)) return null;
-  const record = /** @type {Record<string, unknown>} */ (entry);
   return {
     at,
-    what: textOrEmpty(record.what),
+    what: textOrEmpty(entry.what),
     amount,
-    currency: textOrEmpty(record.currency),
+    currency: textOrEmpty(entry.currency),
     phoneEnd: typeof phoneEnd === 'string' && /^\d{3}$/.test(phoneEnd) ? phoneEnd : '',
-    provider: textOrEmpty(record.provider),
-    reference: textOrEmpty(record.reference),
+    provider: textOrEmpty(entry.provider),
+    reference: textOrEmpty(entry.reference),
     ending: /** @type {Ending} */ (ending),
   };
 }
 
 /**
  * Newest first, at most the most the book keeps.
- * @param {Receipt[]} receipts
+ * @param {LocalPayment[]} payments
  */
-function newestFirst(receipts) {
-  return [...receipts].sort((first, second) => second.at - first.at).slice(0, MOST_RECEIPTS);
+function newestFirst(payments) {
+  return [...payments].sort((first, second) => second.at - first.at).slice(0, MOST_PAYMENTS);
 }
 
 /**
  * A stored book as a page that has just started reads it. No screen watches a
  * payment yet, so one still waiting when the page closed was never confirmed.
  * @param {unknown} stored
- * @returns {Receipt[]}
+ * @returns {LocalPayment[]}
  */
-export function receiptsFromStorage(stored) {
+export function paymentsFromStorage(stored) {
   if (!Array.isArray(stored)) return [];
-  const receipts = stored.map(readReceipt).filter((receipt) => receipt !== null);
+  const payments = stored.map(readPayment).filter((payment) => payment !== null);
   return newestFirst(
-    receipts.map((receipt) =>
-      receipt.ending === 'pending' ? { ...receipt, ending: /** @type {Ending} */ ('unconfirmed') } : receipt,
+    payments.map((payment) =>
+      payment.ending === 'pending' ? { ...payment, ending: /** @type {Ending} */ ('unconfirmed') } : payment,
     ),
   );
 }
@@ -88,39 +89,39 @@ export function receiptsFromStorage(stored) {
 /**
  * Keeps a new payment, held to the same rules as a stored one: an amount that is no
  * amount (a price the service sent as text) is not kept.
- * @param {Receipt[]} receipts
- * @param {Receipt} receipt
+ * @param {LocalPayment[]} payments
+ * @param {LocalPayment} payment
  */
-export function addReceipt(receipts, receipt) {
-  const kept = readReceipt(receipt);
-  return kept === null ? receipts : newestFirst([kept, ...receipts]);
+export function addPayment(payments, payment) {
+  const kept = readPayment(payment);
+  return kept === null ? payments : newestFirst([kept, ...payments]);
 }
 
 /**
  * Tells how the payment started at `at` ended. A payment seen paid stays paid: a
  * later watch that misses it says nothing against it.
- * @param {Receipt[]} receipts
+ * @param {LocalPayment[]} payments
  * @param {number} at
  * @param {Ending} ending
  */
-export function endReceipt(receipts, at, ending) {
-  return receipts.map((receipt) => (receipt.at === at && receipt.ending !== 'paid' ? { ...receipt, ending } : receipt));
+export function withEnding(payments, at, ending) {
+  return payments.map((payment) => (payment.at === at && payment.ending !== 'paid' ? { ...payment, ending } : payment));
 }
 
 /**
  * The newest payment of the same amount started less than ten minutes before `now`
  * and not confirmed: paying again now may pay twice.
- * @param {Receipt[]} receipts
+ * @param {LocalPayment[]} payments
  * @param {number} amount
  * @param {number} now milliseconds since the epoch
- * @returns {Receipt | undefined}
+ * @returns {LocalPayment | undefined}
  */
-export function unconfirmedTwin(receipts, amount, now) {
-  return receipts.find(
-    (receipt) =>
-      NOT_CONFIRMED.includes(receipt.ending) &&
-      Math.round(receipt.amount) === Math.round(amount) &&
-      now - receipt.at >= 0 &&
-      now - receipt.at < SECOND_PAYMENT_WINDOW_MS,
+export function unconfirmedDuplicate(payments, amount, now) {
+  return payments.find(
+    (payment) =>
+      NOT_CONFIRMED.includes(payment.ending) &&
+      Math.round(payment.amount) === Math.round(amount) &&
+      now - payment.at >= 0 &&
+      now - payment.at < SECOND_PAYMENT_WINDOW_MS,
   );
 }

@@ -1,12 +1,11 @@
-// A small WebDriver client for the host's end-to-end tests: it starts
+// A small WebDriver client for the Linux host's end-to-end tests and benchmarks: it starts
 // WebKitWebDriver on a free loopback port and drives kivaro-test through it.
 import { spawn } from 'node:child_process';
 import { once } from 'node:events';
-import { freePort } from '../../support/free-port.js';
+import { freePort } from './free-port.js';
+import { sleep } from './wait.js';
 
 const driverBinary = '/usr/bin/WebKitWebDriver';
-
-const sleep = (milliseconds) => new Promise((resolve) => setTimeout(resolve, milliseconds));
 
 export class WebDriverError extends Error {
   constructor(status, value) {

@@ -1,12 +1,12 @@
 // Service clients for the tests: each with the world the test wants and a demo
 // provider of its own, so no test sees another's state.
-import * as api from '../../ui/api/main.js';
-import { createDemo } from '../../ui/demo/main.js';
+import * as api from '../../../ui/api/main.js';
+import { createDemo } from '../../../ui/demo/main.js';
 
 /**
  * The service client module with its calls made over the given world.
  * @param {object} [world]
- * @param {import('../../ui/api/main.js').Bridge} [world.kivaroHost] the host's bridge, present when the client is made
+ * @param {import('../../../ui/api/main.js').Bridge} [world.kivaroHost] the host's bridge, present when the client is made
  */
 export function serviceClient({ kivaroHost } = {}) {
   return { ...api, ...api.createServiceClient({ bridge: kivaroHost, demo: createDemo() }) };

@@ -1,5 +1,6 @@
-// The receipt book: what it keeps, how it reads back what storage holds, and when a
-// payment may be the same one made again. The device is far from Nairobi, so a time
+// The payment book (lib/local-payments.js, state/payment-book.js, and the start and
+// report of a payment in payment/): what it keeps, how it reads back what storage
+// holds, and when a payment may be the same one made again. The device is far from Nairobi, so a time
 // right only by the device's zone would show.
 process.env.TZ = 'America/Los_Angeles';
 
@@ -7,17 +8,19 @@ import { test, beforeEach } from 'node:test';
 import assert from 'node:assert/strict';
 import { MemoryStorage, installLocalStorage } from './support/memory-storage.js';
 import {
-  MOST_RECEIPTS,
-  addReceipt,
-  endReceipt,
+  MOST_PAYMENTS,
+  addPayment,
+  withEnding,
   maskPhone,
-  receiptsFromStorage,
-  unconfirmedTwin,
-} from '../../ui/app/lib/receipts.js';
+  paymentsFromStorage,
+  unconfirmedDuplicate,
+} from '../../ui/app/lib/local-payments.js';
 import { fmtNairobiDateTime } from '../../ui/app/lib/formats.js';
-import { reportAddress, reportText, startPayment } from '../../ui/app/lib/payment-receipts.js';
-import { clearReceipts, endPayment, receiptsOf } from '../../ui/app/receipt-book.js';
+import { reportAddress, reportText } from '../../ui/app/payment/book-list.js';
+import { startPayment } from '../../ui/app/payment/flow.js';
+import { clearPayments, endPayment, paymentsOf } from '../../ui/app/state/payment-book.js';
 import { ApiError } from '../../ui/api/api-error.js';
+import { RENEWAL_PAYMENT } from '../support/fixtures.js';
 
 const MINUTE = 60_000;
 /** 23:55 on 15 Dec in Nairobi, still 15 Dec in UTC and on the device. */
@@ -25,15 +28,10 @@ const LATE_EVENING = Date.parse('2026-12-15T20:55:00Z');
 /** Ten past midnight on 16 Dec in Nairobi; on the device it is the afternoon of 15 Dec. */
 const AFTER_MIDNIGHT = Date.parse('2026-12-15T21:10:00Z');
 
-/** @returns {import('../../ui/app/lib/receipts.js').Receipt} */
+/** @returns {import('../../ui/app/lib/local-payments.js').LocalPayment} */
 const receipt = (fields = {}) => ({
+  ...RENEWAL_PAYMENT,
   at: LATE_EVENING,
-  what: 'Home 10 Mbps',
-  amount: 2000,
-  currency: '',
-  phoneEnd: '789',
-  provider: 'Acme Fibre',
-  reference: 'ws_CO_1',
   ending: 'unconfirmed',
   ...fields,
 });
@@ -43,8 +41,8 @@ let storage;
 beforeEach(() => {
   storage = new MemoryStorage();
   installLocalStorage(storage);
-  clearReceipts('home');
-  clearReceipts('wifi');
+  clearPayments('home');
+  clearPayments('hotspot');
 });
 
 test('only the last three digits of a phone are kept', () => {
@@ -98,30 +96,30 @@ test('a stored book is read back with what does not parse dropped and a payment 
     ],
   ];
   for (const [label, stored, expected] of rows) {
-    assert.deepEqual(receiptsFromStorage(stored), expected, label);
+    assert.deepEqual(paymentsFromStorage(stored), expected, label);
   }
 });
 
 test('the book keeps the newest hundred, whether stored that way or grown to it', () => {
-  const many = Array.from({ length: MOST_RECEIPTS + 1 }, (_, index) => receipt({ at: 1000 + index }));
-  const read = receiptsFromStorage(many);
+  const many = Array.from({ length: MOST_PAYMENTS + 1 }, (_, index) => receipt({ at: 1000 + index }));
+  const read = paymentsFromStorage(many);
   assert.equal(read.length, 100);
   assert.equal(read[0].at, 1000 + 100);
   assert.equal(read.at(-1)?.at, 1001, 'the oldest went');
 
-  const grown = addReceipt(read, receipt({ at: 5000 }));
+  const grown = addPayment(read, receipt({ at: 5000 }));
   assert.deepEqual([grown.length, grown[0].at, grown.at(-1)?.at], [100, 5000, 1002]);
-  assert.equal(addReceipt(read, receipt({ amount: Number('abc') })), read, 'a payment with no amount is not kept');
+  assert.equal(addPayment(read, receipt({ amount: Number('abc') })), read, 'a payment with no amount is not kept');
 });
 
 test('a payment seen paid is never taken back; one not confirmed may still be seen paid', () => {
   const book = [receipt({ at: 1, ending: 'paid' }), receipt({ at: 2, ending: 'unconfirmed' })];
   assert.deepEqual(
-    endReceipt(book, 1, 'unconfirmed').map((entry) => entry.ending),
+    withEnding(book, 1, 'unconfirmed').map((entry) => entry.ending),
     ['paid', 'unconfirmed'],
   );
   assert.deepEqual(
-    endReceipt(book, 2, 'paid').map((entry) => entry.ending),
+    withEnding(book, 2, 'paid').map((entry) => entry.ending),
     ['paid', 'paid'],
   );
 });
@@ -141,7 +139,7 @@ test('a second payment of the same amount within ten minutes of one not confirme
     ['a payment after now: the clock was put back', receipt(), 2000, LATE_EVENING - MINUTE, false],
   ];
   for (const [label, kept, amount, now, asks] of rows) {
-    assert.equal(unconfirmedTwin([kept], amount, now) === kept, asks, label);
+    assert.equal(unconfirmedDuplicate([kept], amount, now) === kept, asks, label);
   }
 });
 
@@ -169,15 +167,15 @@ test('the report of a payment not confirmed names the amount, the time and the c
 
 test('a payment is kept as it starts, with its reference and never the full phone', async () => {
   const details = { what: 'Home 10 Mbps', amount: 2000, phone: '254712345789' };
-  const { receipt: kept } = await startPayment(
+  const { entry: kept } = await startPayment(
     'home',
     details,
     async () => ({ checkoutRequestId: 'ws_CO_7', message: 'Check your phone' }),
     LATE_EVENING,
   );
   assert.deepEqual(kept, receipt({ reference: 'ws_CO_7', ending: 'pending', provider: '' }));
-  assert.deepEqual(receiptsOf('home'), [kept]);
-  assert.deepEqual(receiptsOf('wifi'), [], 'each kind of customer has a book of its own');
+  assert.deepEqual(paymentsOf('home'), [kept]);
+  assert.deepEqual(paymentsOf('hotspot'), [], 'each kind of customer has a book of its own');
   assert.ok(!storage.getItem('kiv.receipts-home')?.includes('712345'), 'the phone is masked before it is stored');
 
   for (const [label, failure, ending] of [
@@ -185,10 +183,10 @@ test('a payment is kept as it starts, with its reference and never the full phon
     ['no answer: the prompt may have gone out', new ApiError(0, 'Out of reach.'), 'unconfirmed'],
   ]) {
     await assert.rejects(
-      startPayment('wifi', { ...details, amount: 30 }, () => Promise.reject(failure), AFTER_MIDNIGHT),
+      startPayment('hotspot', { ...details, amount: 30 }, () => Promise.reject(failure), AFTER_MIDNIGHT),
       failure,
     );
-    assert.deepEqual([receiptsOf('wifi')[0].ending, receiptsOf('wifi')[0].reference], [ending, ''], label);
+    assert.deepEqual([paymentsOf('hotspot')[0].ending, paymentsOf('hotspot')[0].reference], [ending, ''], label);
   }
 });
 
@@ -197,21 +195,21 @@ test('a payment left waiting shows as not confirmed on a later visit, unless it 
   await startPayment('home', { what: 'B', amount: 2000, phone: '0712345789' }, async () => ({}), 2000);
   endPayment('home', 2000, 'paid');
   assert.deepEqual(
-    receiptsOf('home').map((entry) => [entry.what, entry.ending]),
+    paymentsOf('home').map((entry) => [entry.what, entry.ending]),
     [
       ['B', 'paid'],
       ['A', 'pending'],
     ],
   );
-  const laterVisit = await import(`../../ui/app/receipt-book.js?visit=${Date.now()}`);
+  const laterVisit = await import(`../../ui/app/state/payment-book.js?visit=${Date.now()}`);
   assert.deepEqual(
-    laterVisit.receiptsOf('home').map((entry) => [entry.what, entry.ending]),
+    laterVisit.paymentsOf('home').map((entry) => [entry.what, entry.ending]),
     [
       ['B', 'paid'],
       ['A', 'unconfirmed'],
     ],
   );
-  laterVisit.clearReceipts('home');
+  laterVisit.clearPayments('home');
   assert.equal(storage.getItem('kiv.receipts-home'), null);
 });
 
@@ -219,15 +217,15 @@ test('a payment answered after its book was cleared is kept in no book, and endi
   /** @type {(answer: unknown) => void} */
   let answer = () => {};
   const paying = startPayment(
-    'wifi',
+    'hotspot',
     { what: 'Daily 1 GB', amount: 30, phone: '0712345789' },
     () => new Promise((resolve) => (answer = resolve)),
     LATE_EVENING,
   );
-  clearReceipts('wifi');
+  clearPayments('hotspot');
   answer({ checkoutRequestId: 'ws_CO_9' });
-  const { receipt: late } = await paying;
-  assert.deepEqual(receiptsOf('wifi'), []);
-  endPayment('wifi', late.at, 'paid');
+  const { entry: late } = await paying;
+  assert.deepEqual(paymentsOf('hotspot'), []);
+  endPayment('hotspot', late.at, 'paid');
   assert.equal(storage.getItem('kiv.receipts-wifi'), null);
 });

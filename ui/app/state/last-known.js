@@ -4,11 +4,12 @@
 // and the account (home) or Wi-Fi session (hotspot) it was loaded for; an entry is
 // handed out only to its owner, whatever else storage holds.
 import { store } from './store.js';
+import { isRecord } from '../lib/fields.js';
 
 const KEY = 'lastKnown';
 
 /**
- * @typedef {'home' | 'hotspot'} Mode
+ * @typedef {import('./sessions.js').Mode} Mode
  * @typedef {{provider: string, account?: string, session?: string | null}} Owner
  * @typedef {{at: number, answers: unknown}} Known
  * @typedef {{owner: Owner, at: number, answers: unknown}} Entry
@@ -36,14 +37,6 @@ export function homeOwner(chosen, session) {
 export function hotspotOwner(chosen, session) {
   if (!chosen) return null;
   return { provider: String(chosen.code), session: session ? String(session.token) : null };
-}
-
-/**
- * @param {unknown} value
- * @returns {value is Record<string, unknown>}
- */
-function isRecord(value) {
-  return typeof value === 'object' && value !== null && !Array.isArray(value);
 }
 
 /**

@@ -1,4 +1,4 @@
-// The test build of the host in a home of its own: temporary data, cache and
+// The Linux test build of the host in a home of its own: temporary data, cache and
 // configuration folders, a stand-in for the system's URL handlers that records
 // what it is asked to open, and a launcher that records the program's exit status.
 import { chmod, mkdir, mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
@@ -6,18 +6,13 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
+import { patient, sleep, underSanitizers } from './wait.js';
+
 // KIVARO_BUILD_PRESET picks the build under test (the sanitizer run sets "sanitize").
 export const buildFolder = fileURLToPath(
-  new URL(`../../../build/${process.env.KIVARO_BUILD_PRESET || 'default'}/`, import.meta.url),
+  new URL(`../../build/${process.env.KIVARO_BUILD_PRESET || 'default'}/`, import.meta.url),
 );
 export const kivaroTestBinary = join(buildFolder, 'host/gtk/kivaro-test');
-// Under the sanitizers the program starts several times slower, and at exit it checks
-// its whole heap for leaks, which takes seconds of its own.
-export const underSanitizers = process.env.KIVARO_BUILD_PRESET === 'sanitize';
-const patience = underSanitizers ? 4 : 1;
-export const patient = (milliseconds) => milliseconds * patience;
-
-const sleep = (milliseconds) => new Promise((resolve) => setTimeout(resolve, milliseconds));
 
 // `resolvConf`: the program runs in a mount namespace of its own where this text is
 // /etc/resolv.conf, so its host-name lookups go to a name server the test controls.
@@ -117,14 +112,4 @@ export async function makeHome({ resolvConf, env = {}, binary = kivaroTestBinary
     // The web view's own processes may still be writing their caches as they end.
     remove: () => rm(root, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 }),
   };
-}
-
-export async function waitFor(condition, { timeoutMs = patient(5000), intervalMs = 50 } = {}) {
-  const deadline = Date.now() + timeoutMs;
-  for (;;) {
-    const value = await condition();
-    if (value) return value;
-    if (Date.now() > deadline) return value;
-    await sleep(intervalMs);
-  }
 }

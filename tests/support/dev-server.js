@@ -3,12 +3,11 @@
 // `scripts/build default kivaro-dev`) builds the binary first.
 import { spawn } from 'node:child_process';
 import { once } from 'node:events';
-import { freePort } from '../../support/free-port.js';
+import { freePort } from './free-port.js';
 import { fileURLToPath } from 'node:url';
+import { sleep } from './wait.js';
 
-export const devServerBinary = fileURLToPath(
-  new URL('../../../build/default/host/devserver/kivaro-dev', import.meta.url),
-);
+export const devServerBinary = fileURLToPath(new URL('../../build/default/host/devserver/kivaro-dev', import.meta.url));
 
 async function answers(origin) {
   try {
@@ -50,7 +49,7 @@ export async function startDevServer({ binary = devServerBinary, timeoutMs = 10_
       await stop();
       throw new Error(`the dev server did not answer on ${origin} within ${timeoutMs} ms`);
     }
-    await new Promise((resolve) => setTimeout(resolve, 50));
+    await sleep(50);
   }
   return { origin, port, stop };
 }

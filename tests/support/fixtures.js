@@ -33,3 +33,13 @@ export function signedIn(provider = ACME, features = { router: true, safeBrowsin
     config: { features, supportPhone: '0700 000 000', supportEmail: 'help@fibrenet.zarvion.net' },
   };
 }
+
+/** A renewal paid on this computer, as the payment book keeps it, without its time and ending. */
+export const RENEWAL_PAYMENT = {
+  what: 'Home 10 Mbps',
+  amount: 2000,
+  currency: '',
+  phoneEnd: '789',
+  provider: 'Acme Fibre',
+  reference: 'ws_CO_1',
+};
