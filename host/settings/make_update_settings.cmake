@@ -3,9 +3,15 @@
 # for none) and, for the test builds, AUTHORITY_PEM and PORT.
 set(KIVARO_UPDATE_KEY_BYTES "")
 if(KEY)
+  # A public key is read as one; a private key (the tests') gives its public half.
   execute_process(
-    COMMAND "${OPENSSL}" pkey -in "${KEY}" -pubout -outform DER -out "${OUTPUT}.der"
-    RESULT_VARIABLE converted ERROR_VARIABLE failure)
+    COMMAND "${OPENSSL}" pkey -pubin -in "${KEY}" -pubout -outform DER -out "${OUTPUT}.der"
+    RESULT_VARIABLE converted OUTPUT_QUIET ERROR_QUIET)
+  if(NOT converted EQUAL 0)
+    execute_process(
+      COMMAND "${OPENSSL}" pkey -in "${KEY}" -pubout -outform DER -out "${OUTPUT}.der"
+      RESULT_VARIABLE converted ERROR_VARIABLE failure)
+  endif()
   if(NOT converted EQUAL 0)
     message(FATAL_ERROR "The update key ${KEY} is not readable: ${failure}")
   endif()
