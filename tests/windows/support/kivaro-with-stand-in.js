@@ -27,7 +27,17 @@ export async function startKivaro(standIn, { binary = program, environment = {} 
   let stderr = '';
   child.stderr.on('data', (chunk) => (stderr += chunk));
   /** @type {Promise<{ status: number | null, stderr: string }>} */
-  const exited = new Promise((resolve) => child.on('close', (status) => resolve({ status, stderr })));
+  // The program's end is its process's exit: a program it started (an update's installer,
+  // and the program that installer starts again) keeps its output's pipe open. The output
+  // is what came until the pipe closed, or a second after the exit.
+  const exited = new Promise((resolve) =>
+    child.on('exit', (status) => {
+      const done = () => resolve({ status, stderr });
+      if (child.stderr.readableEnded || child.stderr.destroyed) return done();
+      child.stderr.once('close', done);
+      setTimeout(done, 1000);
+    }),
+  );
 
   const hello = await standIn.waitForRecord(
     ({ message }, index) => index >= startedAt && message.type === 'hello',
