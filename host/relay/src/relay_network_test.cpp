@@ -15,6 +15,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace kivaro::relay {
@@ -367,6 +368,36 @@ TEST_F(RelayNetwork, SendsNothingWhenAHeaderValueHoldsALineBreak) {
       expect_still_usable(relay);
     }
   }
+}
+
+// The host sees the calls through its observer: only those that are sent, with the
+// headers as they go out.
+TEST_F(RelayNetwork, ShowsItsObserverEachCallItSendsWithTheHeadersSent) {
+  std::vector<std::vector<std::pair<std::string, std::string>>> observed;
+  Relay relay(loopback_settings(ports().h2), [&observed](const std::vector<OutgoingHeader>& sent) {
+    auto& headers = observed.emplace_back();
+    for (const auto& header : sent) {
+      headers.emplace_back(header.name, header.value);
+    }
+  });
+  const std::vector<std::pair<std::string, std::string>> proposed{
+      {"X-Tenant-Code", "ACME"}, {"Cookie", "a=b"}, {"ACCEPT", "application/json"}};
+  Request bad_path = get("/api/../admin");
+  bad_path.headers = proposed;
+  Request bad_method{"HEAD", "/api/echo", proposed, std::nullopt};
+  Request line_break = get("/api/echo");
+  line_break.headers = {{"X-Tenant-Code", "ACME\r\nX-Injected: 1"}};
+  for (const Request& refused : {bad_path, bad_method, line_break}) {
+    static_cast<void>(call_and_wait(relay, refused));
+  }
+  EXPECT_TRUE(observed.empty());
+
+  Request sent = get("/api/echo");
+  sent.headers = proposed;
+  static_cast<void>(call_and_wait(relay, sent));
+  const std::vector<std::vector<std::pair<std::string, std::string>>> expected{
+      {{"x-tenant-code", "ACME"}, {"accept", "application/json"}}};
+  EXPECT_EQ(observed, expected);
 }
 
 TEST_F(RelayNetwork, HonoursTheProxyVariables) {

@@ -53,6 +53,11 @@ protected:
   static nlohmann::json ask(const std::string& path);
   // How many requests for the path (without its query) the servers have received.
   static int seen(const std::string& path);
+  // Completed TLS handshakes of the named server ("h2", "foreign", "silent"), asked over
+  // HTTP/1.1, whose own handshakes are not counted by the tests that ask.
+  static int handshakes(const char* server);
+  // Whether they reach the number wanted within five seconds.
+  static bool handshakes_reach(const char* server, int wanted);
 
   static inline std::unique_ptr<LoopbackServers> servers;
 };

@@ -1,6 +1,4 @@
-#include "provider_call_record.h"
-
-#include "header_rules.h"
+#include "kivaro/early_connection.h"
 
 #include <gtest/gtest.h>
 
@@ -10,23 +8,23 @@
 #include <string>
 #include <vector>
 
-namespace kivaro::relay {
+namespace kivaro {
 namespace {
 
 constexpr const char* origin = "https://api.example.test";
 
 // A folder of the test's own, gone when the test ends.
-class RecordFolder {
+class NoteFolder {
 public:
-  RecordFolder()
+  NoteFolder()
       : path_(std::filesystem::temp_directory_path() /
-              ("kivaro-record-" +
+              ("kivaro-note-" +
                std::string{::testing::UnitTest::GetInstance()->current_test_info()->name()})) {
     std::filesystem::remove_all(path_);
   }
-  ~RecordFolder() { std::filesystem::remove_all(path_); }
-  RecordFolder(const RecordFolder&) = delete;
-  RecordFolder& operator=(const RecordFolder&) = delete;
+  ~NoteFolder() { std::filesystem::remove_all(path_); }
+  NoteFolder(const NoteFolder&) = delete;
+  NoteFolder& operator=(const NoteFolder&) = delete;
 
   // Inside a folder the program has yet to make.
   [[nodiscard]] std::filesystem::path file() const { return path_ / "data" / "early-connection"; }
@@ -35,16 +33,16 @@ private:
   std::filesystem::path path_;
 };
 
-// The headers of one call as the page proposes them, through the relay's own filter.
-std::vector<OutgoingHeader> call_for(const std::optional<std::string>& tenant) {
-  std::vector<std::pair<std::string, std::string>> proposed{{"Accept", "application/json"}};
+// The headers of one call as the relay sends them, names in lower case.
+std::vector<relay::OutgoingHeader> call_for(const std::optional<std::string>& tenant) {
+  std::vector<relay::OutgoingHeader> sent{{"accept", "application/json"}};
   if (tenant) {
-    proposed.emplace_back("X-Tenant-Code", *tenant);
+    sent.push_back({"x-tenant-code", *tenant});
   }
-  return allowed_headers(proposed);
+  return sent;
 }
 
-TEST(ProviderCallRecord, TheNextStartConnectsEarlyOnlyAfterACallForAProvider) {
+TEST(EarlyConnectionNote, TheNextStartConnectsEarlyOnlyAfterACallForAProvider) {
   struct Case {
     const char* name;
     std::vector<std::optional<std::string>> tenants; // one per call; none: a public call
@@ -62,29 +60,29 @@ TEST(ProviderCallRecord, TheNextStartConnectsEarlyOnlyAfterACallForAProvider) {
       {"several calls for a provider", {"ACME", "ACME", "acme"}, true},
   };
   for (const auto& [name, tenants, connects_early] : cases) {
-    const RecordFolder folder;
+    const NoteFolder folder;
     {
-      ProviderCallRecord run(folder.file(), origin);
+      EarlyConnectionNote run(folder.file(), origin);
       for (const auto& tenant : tenants) {
-        run.note(call_for(tenant));
+        run.update(call_for(tenant));
       }
     }
-    EXPECT_EQ(ProviderCallRecord(folder.file(), origin).made_for_provider(), connects_early)
+    EXPECT_EQ(EarlyConnectionNote(folder.file(), origin).made_for_provider(), connects_early)
         << name;
   }
 }
 
-TEST(ProviderCallRecord, ANoteForAnotherServiceOrAnUnreadableOneCountsForNothing) {
-  const RecordFolder folder;
-  ProviderCallRecord(folder.file(), origin).note(call_for("ACME"));
-  EXPECT_TRUE(ProviderCallRecord(folder.file(), origin).made_for_provider());
-  EXPECT_FALSE(ProviderCallRecord(folder.file(), "https://127.0.0.1:20001").made_for_provider());
+TEST(EarlyConnectionNote, ANoteForAnotherServiceOrAnUnreadableOneCountsForNothing) {
+  const NoteFolder folder;
+  EarlyConnectionNote(folder.file(), origin).update(call_for("ACME"));
+  EXPECT_TRUE(EarlyConnectionNote(folder.file(), origin).made_for_provider());
+  EXPECT_FALSE(EarlyConnectionNote(folder.file(), "https://127.0.0.1:20001").made_for_provider());
 
   for (const char* text : {"", "https://api.example.tes", "https://api.example.test/x"}) {
     std::ofstream(folder.file(), std::ios::binary | std::ios::trunc) << text;
-    EXPECT_FALSE(ProviderCallRecord(folder.file(), origin).made_for_provider()) << text;
+    EXPECT_FALSE(EarlyConnectionNote(folder.file(), origin).made_for_provider()) << text;
   }
 }
 
 } // namespace
-} // namespace kivaro::relay
+} // namespace kivaro

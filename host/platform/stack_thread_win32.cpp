@@ -1,5 +1,7 @@
 #include "kivaro/stack_thread.h"
 
+#include "kivaro/win32/text.h"
+
 #include <windows.h>
 
 #include <memory>
@@ -20,24 +22,9 @@ DWORD WINAPI run_work(void* work) {
   return 0;
 }
 
-std::string system_error_text(DWORD code) {
-  wchar_t* buffer = nullptr;
-  const DWORD length = FormatMessageW(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-  const std::unique_ptr<wchar_t, decltype(&LocalFree)> owned{buffer, &LocalFree};
-  if (length == 0) {
-    return "system error " + std::to_string(code);
-  }
-  const int size = WideCharToMultiByte(CP_UTF8, 0, buffer, static_cast<int>(length), nullptr, 0,
-                                       nullptr, nullptr);
-  std::string text(static_cast<std::size_t>(size), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, buffer, static_cast<int>(length), text.data(), size, nullptr,
-                      nullptr);
-  while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) {
-    text.pop_back();
-  }
-  return text;
+std::string error_text(DWORD code) {
+  const std::string text = win32::system_error_text(code);
+  return text.empty() ? "system error " + std::to_string(code) : text;
 }
 
 } // namespace
@@ -50,10 +37,10 @@ std::optional<std::string> run_on_thread_with_stack(std::size_t stack_size,
   const OwnedHandle thread{CreateThread(nullptr, stack_size, run_work, work_pointer,
                                         STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr)};
   if (!thread) {
-    return system_error_text(GetLastError());
+    return error_text(GetLastError());
   }
   if (WaitForSingleObject(thread.get(), INFINITE) != WAIT_OBJECT_0) {
-    return system_error_text(GetLastError());
+    return error_text(GetLastError());
   }
   return std::nullopt;
 }
