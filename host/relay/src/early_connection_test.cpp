@@ -16,10 +16,10 @@ namespace kivaro::relay {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::answer_json;
 using testing::call_and_wait;
 using testing::get;
 using testing::loopback_settings;
+using testing::response_json;
 
 class EarlyConnection : public testing::LoopbackSuite {};
 
@@ -49,7 +49,7 @@ TEST_F(EarlyConnection, TheFirstCallsGoOutOnIt) {
     }
     std::set<int> connections;
     for (auto& outcome : outcomes) {
-      connections.insert(answer_json(outcome.get())["connection"].get<int>());
+      connections.insert(response_json(outcome.get())["connection"].get<int>());
     }
     EXPECT_EQ(connections.size(), 1U) << wait_until_open;
     EXPECT_EQ(handshakes("h2") - before, 1) << wait_until_open;
@@ -81,7 +81,7 @@ TEST_F(EarlyConnection, OneLeftUnusedIsClosedAfterTheConnectTimeOut) {
   relay.connect_early();
   ASSERT_TRUE(handshakes_reach("h2", before + 1));
   std::this_thread::sleep_for(900ms);
-  EXPECT_EQ(answer_json(call_and_wait(relay, get("/api/echo")))["version"], "2.0");
+  EXPECT_EQ(response_json(call_and_wait(relay, get("/api/echo")))["version"], "2.0");
   EXPECT_EQ(handshakes("h2") - before, 2);
 }
 

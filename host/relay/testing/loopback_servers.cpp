@@ -66,7 +66,7 @@ std::string LoopbackSuite::tag() {
 
 nlohmann::json LoopbackSuite::ask(const std::string& path) {
   Relay observer(loopback_settings(ports().h2));
-  return answer_json(call_and_wait(observer, get(path)));
+  return response_json(call_and_wait(observer, get(path)));
 }
 
 int LoopbackSuite::seen(const std::string& path) {
@@ -75,7 +75,7 @@ int LoopbackSuite::seen(const std::string& path) {
 
 int LoopbackSuite::handshakes(const char* server) {
   Relay observer(loopback_settings(ports().h1));
-  return answer_json(call_and_wait(observer, get("/api/handshakes")))[server];
+  return response_json(call_and_wait(observer, get("/api/handshakes")))[server];
 }
 
 bool LoopbackSuite::handshakes_reach(const char* server, int wanted) {
@@ -88,7 +88,7 @@ bool LoopbackSuite::handshakes_reach(const char* server, int wanted) {
   return false;
 }
 
-nlohmann::json answer_json(const Outcome& outcome) {
+nlohmann::json response_json(const Outcome& outcome) {
   const auto* response = std::get_if<Response>(&outcome);
   if (response == nullptr) {
     ADD_FAILURE() << "failed with \"" << error_text(std::get<Error>(outcome)) << "\"";

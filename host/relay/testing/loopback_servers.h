@@ -85,6 +85,6 @@ Outcome call_and_wait(Relay& relay, Request request);
 Request get(std::string path);
 
 // The body of a response as JSON; the test fails when the outcome is an error.
-nlohmann::json answer_json(const Outcome& outcome);
+nlohmann::json response_json(const Outcome& outcome);
 
 } // namespace kivaro::relay::testing
