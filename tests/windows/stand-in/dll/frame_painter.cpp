@@ -1,5 +1,7 @@
 #include "frame_painter.h"
 
+#include "own_windows.h"
+
 #include <objbase.h>
 #include <shlwapi.h>
 #include <wincodec.h>
@@ -12,14 +14,6 @@ namespace {
 using Microsoft::WRL::ComPtr;
 
 constexpr const wchar_t* window_class = L"KivaroStandInView";
-
-HINSTANCE own_module() {
-  HMODULE module = nullptr;
-  GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
-                         GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                     reinterpret_cast<LPCWSTR>(&own_module), &module);
-  return module;
-}
 
 struct Decoded {
   HBITMAP bitmap = nullptr;
@@ -72,23 +66,11 @@ Decoded decode(const std::vector<std::uint8_t>& png) {
   return {bitmap, {static_cast<LONG>(width), static_cast<LONG>(height)}};
 }
 
-bool register_window_class(WNDPROC procedure) {
-  static const bool registered = [procedure] {
-    WNDCLASSEXW description{};
-    description.cbSize = sizeof description;
-    description.lpfnWndProc = procedure;
-    description.hInstance = own_module();
-    description.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    description.lpszClassName = window_class;
-    return RegisterClassExW(&description) != 0;
-  }();
-  return registered;
-}
-
 } // namespace
 
 std::unique_ptr<FramePainter> FramePainter::create(HWND parent, const RECT& bounds) {
-  if (!register_window_class(&FramePainter::receive_message)) {
+  if (!register_own_window_class(window_class, &FramePainter::receive_message,
+                                 LoadCursorW(nullptr, IDC_ARROW))) {
     return nullptr;
   }
   HWND window = CreateWindowExW(0, window_class, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS,

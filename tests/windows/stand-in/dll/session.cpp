@@ -1,6 +1,7 @@
 #include "session.h"
 
 #include "handed_out_strings.h"
+#include "own_windows.h"
 
 #include "kivaro/win32/text.h"
 
@@ -15,26 +16,6 @@ constexpr const wchar_t* window_class = L"KivaroStandInSession";
 
 // The session whose handler runs on this thread now, if any.
 thread_local Session* handler_session = nullptr;
-
-HINSTANCE own_module() {
-  HMODULE module = nullptr;
-  GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
-                         GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                     reinterpret_cast<LPCWSTR>(&own_module), &module);
-  return module;
-}
-
-bool register_window_class(WNDPROC procedure) {
-  static const bool registered = [procedure] {
-    WNDCLASSEXW description{};
-    description.cbSize = sizeof description;
-    description.lpfnWndProc = procedure;
-    description.hInstance = own_module();
-    description.lpszClassName = window_class;
-    return RegisterClassExW(&description) != 0;
-  }();
-  return registered;
-}
 
 // One hook per thread, for the life of the thread: it sees every message a loop
 // takes off the queue, and only looks further while a handler runs.
@@ -66,7 +47,8 @@ LRESULT CALLBACK watch_message_retrieval(int code, WPARAM w, LPARAM l) {
 
 std::shared_ptr<Session> Session::start(unsigned short port, const std::wstring& data_folder) {
   thread_local const RetrievalWatch watch{&watch_message_retrieval};
-  if (watch.hook == nullptr || !register_window_class(&Session::receive_message)) {
+  if (watch.hook == nullptr ||
+      !register_own_window_class(window_class, &Session::receive_message, nullptr)) {
     return nullptr;
   }
   std::shared_ptr<Session> session{new Session()};
