@@ -66,7 +66,7 @@ private:
   bool closed_ = false;
 
   template <typename Object, typename... Arguments>
-  friend Microsoft::WRL::ComPtr<Object> make_object(Arguments&&... arguments);
+  friend Microsoft::WRL::ComPtr<Object> win32::make_object(Arguments&&... arguments);
 };
 
 } // namespace kivaro::stand_in
