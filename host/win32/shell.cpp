@@ -5,13 +5,14 @@
 #include "main_window.h"
 #include "runtime_check.h"
 #include "web_view.h"
-#include "wide_text.h"
 
 #include "kivaro/api_command.h"
 #include "kivaro/application_context.h"
 #include "kivaro/commands.h"
+#include "kivaro/early_connection.h"
 #include "kivaro/fatal.h"
 #include "kivaro/relay_settings.h"
+#include "kivaro/win32/text.h"
 
 #include <objbase.h>
 
@@ -50,15 +51,14 @@ int run_event_loop() {
   return static_cast<int>(message.wParam);
 }
 
-// Without a data folder the relay notes nothing and opens every connection for a call;
+// Without a data folder the relay keeps no note and opens every connection for a call;
 // the web view then stops the program itself.
-relay::Settings settings_noting_provider_calls() {
-  relay::Settings settings = relay_settings();
-  const auto data_folder = web_view_data_folder();
-  if (const auto* folder = std::get_if<std::wstring>(&data_folder)) {
-    settings.provider_call_record = std::filesystem::path{*folder} / L"early-connection";
+std::filesystem::path data_folder() {
+  const auto found = web_view_data_folder();
+  if (const auto* folder = std::get_if<std::wstring>(&found)) {
+    return *folder;
   }
-  return settings;
+  return {};
 }
 
 } // namespace
@@ -66,8 +66,8 @@ relay::Settings settings_noting_provider_calls() {
 int run_shell(HINSTANCE instance) {
   // The command is registered with the bridge first. The relay comes before everything
   // else, so that a connection it opens early is under way while the window is made.
-  relay::Relay relay{settings_noting_provider_calls()};
-  const Commands commands{api_command(relay)};
+  const auto relay = make_window_relay(relay_settings(), data_folder());
+  const Commands commands{api_command(*relay)};
 
   const ApplicationContext context = load_application_context(embedded_assets(), std::nullopt);
   enter_apartment();
@@ -90,8 +90,8 @@ int run_shell(HINSTANCE instance) {
     setup_failed(*failure);
   }
   const auto& window = std::get<std::unique_ptr<MainWindow>>(created);
-  Bridge bridge{commands, window->ui_thread()};
-  web_view = std::make_unique<WebView>(window->handle(), window->ui_thread(), context, bridge,
+  Bridge bridge{commands, window->main_thread()};
+  web_view = std::make_unique<WebView>(window->handle(), window->main_thread(), context, bridge,
                                        &setup_failed);
   web_view->start();
   window->show();
