@@ -185,7 +185,8 @@ struct DevServer::Handlers {
 
   static MHD_Result answer_asset(const DevServer& self, MHD_Connection* connection,
                                  const Exchange& exchange) {
-    const auto answer = kivaro::answer_asset(self.assets_, path_of(exchange.target), self.policy_);
+    const auto answer =
+        kivaro::asset_response(self.assets_, path_of(exchange.target), self.policy_);
     if (!answer) {
       return queue(connection, MHD_HTTP_INTERNAL_SERVER_ERROR, text_response(""));
     }

@@ -87,7 +87,7 @@ protected:
   }
 
   // The forwarder runs on the server's threads.
-  void answer_with(std::function<void(relay::Completion)> answer) {
+  void respond_with(std::function<void(relay::Completion)> answer) {
     const std::scoped_lock lock{mutex};
     outcome = std::move(answer);
   }
@@ -135,7 +135,7 @@ TEST_F(DevServerTest, AnswersEveryPathByTheLookupRules) {
 }
 
 TEST_F(DevServerTest, ForwardsTheServicePathMethodHeadersAndBody) {
-  answer_with([](relay::Completion done) {
+  respond_with([](relay::Completion done) {
     done(relay::Response{.status = 404, .body = R"({"success":false})"});
   });
   const std::string body = R"({"phone":"254700000000"})";
@@ -173,10 +173,10 @@ TEST_F(DevServerTest, ARequestWithoutABodyForwardsNone) {
 
 TEST_F(DevServerTest, ARelayFailureDropsTheConnectionWithoutAnAnswer) {
   for (const auto error : {relay::Error::bad_path, relay::Error::timeout, relay::Error::network}) {
-    answer_with([error](relay::Completion done) { done(error); });
+    respond_with([error](relay::Completion done) { done(error); });
     EXPECT_EQ(get("/api/api/portal/me"), "");
   }
-  answer_with([](relay::Completion) {});
+  respond_with([](relay::Completion) {});
   EXPECT_EQ(get("/api/api/portal/me"), "");
 }
 

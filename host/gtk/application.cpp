@@ -1,6 +1,6 @@
 #include "application.h"
 
-#include "asset_scheme.h"
+#include "asset_server.h"
 #include "data_folder.h"
 #include "main_thread.h"
 #include "web_sandbox.h"
@@ -51,7 +51,7 @@ Application::build(const ApplicationContext& context, Bridge& bridge, ShellOptio
   }
   // Before any web process starts.
   sandbox_web_processes(built->web_context_.get());
-  register_asset_scheme(built->web_context_.get(), context);
+  serve_assets(built->web_context_.get(), context);
 
   built->content_manager_.reset(webkit_user_content_manager_new());
   bridge.install(built->content_manager_.get());

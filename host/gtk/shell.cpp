@@ -7,10 +7,10 @@
 #include "kivaro/api_command.h"
 #include "kivaro/application_context.h"
 #include "kivaro/commands.h"
+#include "kivaro/early_connection.h"
 #include "kivaro/fatal.h"
 #include "kivaro/relay_settings.h"
 
-#include <filesystem>
 #include <memory>
 #include <utility>
 
@@ -20,9 +20,7 @@ int run_shell(ShellOptions options) {
   // The URL opener and the one command are registered with the bridge first. The relay
   // comes before everything else, so that a connection it opens early is under way while
   // the window is made.
-  relay::Settings settings = relay_settings();
-  settings.provider_call_record = std::filesystem::path{user_data_folder()} / "early-connection";
-  auto relay = std::make_unique<relay::Relay>(std::move(settings));
+  auto relay = make_window_relay(relay_settings(), user_data_folder());
   const Commands commands{api_command(*relay)};
   Bridge bridge{commands};
 

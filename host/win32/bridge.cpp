@@ -1,21 +1,21 @@
 #include "bridge.h"
 
 #include "document_script.h"
-#include "event_handler.h"
 #include "opener.h"
 #include "page_origin.h"
 
 #include "kivaro/bridge_script.h"
+#include "kivaro/win32/event_handler.h"
 
 #include <utility>
 
 namespace kivaro::win32 {
 
-Bridge::Bridge(const Commands& commands, std::shared_ptr<UiThreadQueue> ui_thread)
+Bridge::Bridge(const Commands& commands, std::shared_ptr<MainThreadQueue> main_thread)
     : messages_(BridgeHost{.page_origin = page_origin,
                            .commands = commands,
                            .open_with_system = &open_with_shell},
-                std::move(ui_thread)) {}
+                std::move(main_thread)) {}
 
 HRESULT Bridge::install(ICoreWebView2* view, std::function<void(HRESULT)> installed) {
   return add_document_script(view, bridge_script(numbered_message_transport(), page_origin),
@@ -25,7 +25,7 @@ HRESULT Bridge::install(ICoreWebView2* view, std::function<void(HRESULT)> instal
 // Every message names the document that sent it, and the gate checks that address.
 HRESULT Bridge::serve(ICoreWebView2* view) {
   // A view that cannot take an answer any more is closing with its document.
-  messages_.answer_through([view](const std::wstring& answer) {
+  messages_.reply_through([view](const std::wstring& answer) {
     static_cast<void>(view->PostWebMessageAsJson(answer.c_str()));
   });
   auto received = event_handler<ICoreWebView2WebMessageReceivedEventHandler>(

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "bridge_messages.h"
-#include "ui_thread.h"
+#include "main_thread.h"
 
 #include "kivaro/bridge_dispatch.h"
 #include "kivaro/commands.h"
@@ -20,7 +20,7 @@ class Bridge {
 public:
   // The commands must outlive every call; answers reach the view through the window's
   // thread and are dropped once the view is closed.
-  Bridge(const Commands& commands, std::shared_ptr<UiThreadQueue> ui_thread);
+  Bridge(const Commands& commands, std::shared_ptr<MainThreadQueue> main_thread);
   Bridge(const Bridge&) = delete;
   Bridge& operator=(const Bridge&) = delete;
 

@@ -1,8 +1,7 @@
 #include "bridge_messages.h"
 
-#include "wide_text.h"
-
 #include "kivaro/numbered_messages.h"
+#include "kivaro/win32/text.h"
 
 #include <cstdint>
 #include <utility>
@@ -12,24 +11,24 @@ namespace kivaro::win32 {
 // Touched on the window's thread only; replies hold it from any thread.
 struct BridgeMessages::State {
   BridgeHost host;
-  PostAnswer post;
+  PostReply post;
   std::uint64_t document_generation = 0;
   bool closed = false;
 };
 
 namespace {
 
-// Settles from any thread; the answer goes out on the window's thread, unless the
+// Settles from any thread; the reply goes out on the window's thread, unless the
 // document that asked has been replaced or the view closed since.
 template <typename SharedState>
-Reply reply_to(SharedState state, std::shared_ptr<UiThreadQueue> ui_thread,
+Reply reply_to(SharedState state, std::shared_ptr<MainThreadQueue> main_thread,
                std::uint64_t generation, CallAddress call) {
-  auto post = [state, ui_thread, generation](std::string answer_json) {
-    ui_thread->post([state, generation, answer = wide(answer_json)] {
+  auto post = [state, main_thread, generation](std::string reply_json) {
+    main_thread->post([state, generation, reply = wide(reply_json)] {
       if (state->closed || state->document_generation != generation || !state->post) {
         return;
       }
-      state->post(answer);
+      state->post(reply);
     });
   };
   return Reply{[post, call](std::string result_json) {
@@ -40,11 +39,11 @@ Reply reply_to(SharedState state, std::shared_ptr<UiThreadQueue> ui_thread,
 
 } // namespace
 
-BridgeMessages::BridgeMessages(const BridgeHost& host, std::shared_ptr<UiThreadQueue> ui_thread)
+BridgeMessages::BridgeMessages(const BridgeHost& host, std::shared_ptr<MainThreadQueue> main_thread)
     : state_(std::make_shared<State>(State{.host = host, .post = {}})),
-      ui_thread_(std::move(ui_thread)) {}
+      main_thread_(std::move(main_thread)) {}
 
-void BridgeMessages::answer_through(PostAnswer post) {
+void BridgeMessages::reply_through(PostReply post) {
   state_->post = std::move(post);
 }
 
@@ -54,17 +53,17 @@ void BridgeMessages::answer_through(PostAnswer post) {
 void BridgeMessages::receive(WebMessage message) {
   auto numbered = numbered_message_from_json(message.json);
   if (!numbered || state_->closed) {
-    return; // not from the bridge object: without a number no answer could find it
+    return; // not from the bridge object: without a number no reply could find it
   }
   // The document that sent the message is the one shown now.
   const std::uint64_t generation = state_->document_generation;
-  ui_thread_->post([state = state_, ui_thread = ui_thread_, generation,
+  main_thread_->post([state = state_, main_thread = main_thread_, generation,
                     sender = std::move(message.sender), numbered = std::move(*numbered)]() mutable {
     if (state->closed) {
       return;
     }
     dispatch_page_message(state->host, sender, numbered.message,
-                          reply_to(state, ui_thread, generation, std::move(numbered.call)));
+                          reply_to(state, main_thread, generation, std::move(numbered.call)));
   });
 }
 

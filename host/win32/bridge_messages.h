@@ -1,10 +1,10 @@
 // The host's side of the bridge on a web view that cannot answer a message: each
-// message is dispatched once the web view's handler has returned, and each answer is
+// message is dispatched once the web view's handler has returned, and each reply is
 // posted back on the window's thread under the call's number and document, to the
 // document that asked only.
 #pragma once
 
-#include "ui_thread.h"
+#include "main_thread.h"
 #include "web_message.h"
 
 #include "kivaro/bridge_dispatch.h"
@@ -17,21 +17,21 @@ namespace kivaro::win32 {
 
 class BridgeMessages {
 public:
-  // Posts one answer, as JSON text, to the view's top-level document.
-  using PostAnswer = std::function<void(const std::wstring& answer_json)>;
+  // Posts one reply, as JSON text, to the view's top-level document.
+  using PostReply = std::function<void(const std::wstring& reply_json)>;
 
   // What the host reaches must outlive every call; so must the window's thread.
-  BridgeMessages(const BridgeHost& host, std::shared_ptr<UiThreadQueue> ui_thread);
+  BridgeMessages(const BridgeHost& host, std::shared_ptr<MainThreadQueue> main_thread);
   BridgeMessages(const BridgeMessages&) = delete;
   BridgeMessages& operator=(const BridgeMessages&) = delete;
 
-  // From now on answers go out through `post`. Window's thread only, as all below.
-  void answer_through(PostAnswer post);
+  // From now on replies go out through `post`. Window's thread only, as all below.
+  void reply_through(PostReply post);
 
   // A message from a web view's handler.
   void receive(WebMessage message);
 
-  // The top-level document is being replaced: answers to calls made so far are dropped.
+  // The top-level document is being replaced: replies to calls made so far are dropped.
   void document_replaced();
 
   // The view is closed: nothing more is dispatched or posted.
@@ -41,7 +41,7 @@ private:
   struct State;
 
   std::shared_ptr<State> state_;
-  std::shared_ptr<UiThreadQueue> ui_thread_;
+  std::shared_ptr<MainThreadQueue> main_thread_;
 };
 
 } // namespace kivaro::win32

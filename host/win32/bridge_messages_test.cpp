@@ -1,9 +1,9 @@
 // The bridge's messages on the window's thread, without a web view; needs a display
 // (under wine, Xvfb) for the window whose messages run the queued work.
 #include "bridge_messages.h"
-
 #include "main_window.h"
-#include "wide_text.h"
+
+#include "kivaro/win32/text.h"
 
 #include <gtest/gtest.h>
 
@@ -74,8 +74,8 @@ struct Fixture {
                                   record.events.push_back("opened " + address);
                                   return std::nullopt;
                                 }},
-                 window->ui_thread()) {
-    messages.answer_through([this](const std::wstring& answer) {
+                 window->main_thread()) {
+    messages.reply_through([this](const std::wstring& answer) {
       record.events.emplace_back("answered");
       record.answers.push_back(nlohmann::json::parse(utf8(answer)));
     });
@@ -120,9 +120,9 @@ TEST(BridgeMessages, AnswersEachCallUnderItsNumberAndDocumentOnTheWindowsThread)
   const DWORD window_thread = GetCurrentThreadId();
   std::thread{[reply = std::move(fixture.later.front())]() mutable { reply.resolve("7"); }}.join();
   fixture.later.clear();
-  DWORD answered_on = 0;
-  fixture.messages.answer_through([&](const std::wstring& answer) {
-    answered_on = GetCurrentThreadId();
+  DWORD replied_on = 0;
+  fixture.messages.reply_through([&](const std::wstring& answer) {
+    replied_on = GetCurrentThreadId();
     fixture.record.answers.push_back(nlohmann::json::parse(utf8(answer)));
   });
   pump_until([&] { return fixture.record.answers.size() == 4; });
@@ -131,7 +131,7 @@ TEST(BridgeMessages, AnswersEachCallUnderItsNumberAndDocumentOnTheWindowsThread)
   EXPECT_EQ(fixture.record.answers[1], nlohmann::json::parse(R"({"id":3,"document":"first","error":"refused"})"));
   EXPECT_EQ(fixture.record.answers[2], nlohmann::json::parse(R"({"id":4,"document":"first","error":"refused"})"));
   EXPECT_EQ(fixture.record.answers[3], nlohmann::json::parse(R"({"id":2,"document":"first","result":7})"));
-  EXPECT_EQ(answered_on, window_thread);
+  EXPECT_EQ(replied_on, window_thread);
 }
 
 // A reload numbers its calls from 1 again: what the old document asked must not reach

@@ -1,8 +1,7 @@
 #include "data_folder.h"
 
-#include "wide_text.h"
-
 #include "kivaro/config.h"
+#include "kivaro/win32/text.h"
 
 #include <windows.h>
 

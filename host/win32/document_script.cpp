@@ -1,7 +1,7 @@
 #include "document_script.h"
 
-#include "event_handler.h"
-#include "wide_text.h"
+#include "kivaro/win32/event_handler.h"
+#include "kivaro/win32/text.h"
 
 #include <string>
 #include <utility>

@@ -1,7 +1,8 @@
 #include "main_window.h"
 
 #include "title_bar_theme.h"
-#include "wide_text.h"
+
+#include "kivaro/win32/text.h"
 
 #include <utility>
 
@@ -64,7 +65,7 @@ MainWindow::create(HINSTANCE instance, const config::WindowSettings& settings,
   if (handle == nullptr) {
     return "the window cannot be created: " + describe_error(static_cast<long>(GetLastError()));
   }
-  window->ui_thread_ = UiThreadQueue::for_window(handle);
+  window->main_thread_ = MainThreadQueue::for_window(handle);
   follow_apps_theme(handle);
   window->place_centred();
   return window;
@@ -150,11 +151,11 @@ LRESULT MainWindow::handle_message(UINT message, WPARAM w, LPARAM l) {
     }
     return 0;
   case run_queued_work_message:
-    ui_thread_->run_queued();
+    main_thread_->run_queued();
     return 0;
   case WM_DESTROY:
-    if (ui_thread_) {
-      ui_thread_->close();
+    if (main_thread_) {
+      main_thread_->close();
     }
     if (events_.destroyed) {
       events_.destroyed();

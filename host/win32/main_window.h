@@ -3,7 +3,7 @@
 // bar light or dark as the system's apps are.
 #pragma once
 
-#include "ui_thread.h"
+#include "main_thread.h"
 
 #include "kivaro/config.h"
 
@@ -36,7 +36,7 @@ public:
   ~MainWindow();
 
   HWND handle() const { return window_; }
-  const std::shared_ptr<UiThreadQueue>& ui_thread() const { return ui_thread_; }
+  const std::shared_ptr<MainThreadQueue>& main_thread() const { return main_thread_; }
   RECT client_area() const;
   void show();
 
@@ -51,7 +51,7 @@ private:
   const config::WindowSettings& settings_;
   WindowEvents events_;
   HWND window_ = nullptr;
-  std::shared_ptr<UiThreadQueue> ui_thread_;
+  std::shared_ptr<MainThreadQueue> main_thread_;
 };
 
 } // namespace kivaro::win32

@@ -111,7 +111,7 @@ TEST(MainWindow, RunsWorkFromOtherThreadsOnItsOwnAndDropsItOnceDestroyed) {
   const DWORD window_thread = GetCurrentThreadId();
   int ran = 0;
   bool ran_on_window_thread = true;
-  std::thread([queue = window->ui_thread(), &ran, &ran_on_window_thread, window_thread] {
+  std::thread([queue = window->main_thread(), &ran, &ran_on_window_thread, window_thread] {
     for (int index = 0; index < 3; ++index) {
       queue->post([&] {
         ++ran;
@@ -123,7 +123,7 @@ TEST(MainWindow, RunsWorkFromOtherThreadsOnItsOwnAndDropsItOnceDestroyed) {
   EXPECT_EQ(ran, 3);
   EXPECT_TRUE(ran_on_window_thread);
 
-  const auto queue = window->ui_thread();
+  const auto queue = window->main_thread();
   DestroyWindow(window->handle());
   queue->post([&] { ++ran; });
   pump_until([] { return false; });

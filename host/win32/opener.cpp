@@ -1,8 +1,7 @@
 #include "opener.h"
 
-#include "wide_text.h"
-
 #include "kivaro/opener.h"
+#include "kivaro/win32/text.h"
 
 #include <windows.h>
 

@@ -1,6 +1,6 @@
 #include "program_update.h"
 
-#include "wide_text.h"
+#include "kivaro/win32/text.h"
 
 #include <windows.h>
 

@@ -1,6 +1,6 @@
 #include "refusals.h"
 
-#include "event_handler.h"
+#include "kivaro/win32/event_handler.h"
 
 namespace kivaro::win32 {
 

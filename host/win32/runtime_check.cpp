@@ -1,7 +1,8 @@
 #include "runtime_check.h"
 
 #include "opener.h"
-#include "wide_text.h"
+
+#include "kivaro/win32/text.h"
 
 #include <windows.h>
 

@@ -6,17 +6,18 @@
 #include "program_update.h"
 #include "runtime_check.h"
 #include "web_view.h"
-#include "wide_text.h"
 
 #include "kivaro/api_command.h"
 #include "kivaro/application_context.h"
 #include "kivaro/commands.h"
+#include "kivaro/early_connection.h"
 #include "kivaro/fatal.h"
 #include "kivaro/program_log.h"
 #include "kivaro/project.h"
 #include "kivaro/relay_settings.h"
 #include "kivaro/update_command.h"
 #include "kivaro/update_settings.h"
+#include "kivaro/win32/text.h"
 
 #include <objbase.h>
 
@@ -55,29 +56,22 @@ int run_event_loop() {
   return static_cast<int>(message.wParam);
 }
 
-// Without a data folder the relay notes nothing and opens every connection for a call;
+// Without a data folder the relay keeps no note and opens every connection for a call;
 // the web view then stops the program itself.
-relay::Settings settings_noting_provider_calls(const std::filesystem::path& data_folder) {
-  relay::Settings settings = relay_settings();
-  if (!data_folder.empty()) {
-    settings.provider_call_record = data_folder / L"early-connection";
+std::filesystem::path data_folder() {
+  const auto found = web_view_data_folder();
+  if (const auto* folder = std::get_if<std::wstring>(&found)) {
+    return *folder;
   }
-  return settings;
-}
-
-// Empty when the folder cannot be found.
-std::filesystem::path data_folder_or_none() {
-  const auto data_folder = web_view_data_folder();
-  const auto* folder = std::get_if<std::wstring>(&data_folder);
-  return folder != nullptr ? std::filesystem::path{*folder} : std::filesystem::path{};
+  return {};
 }
 
 // Without a data folder there is nowhere to keep a download: the check is not made.
-update::Settings program_update_settings(const std::filesystem::path& data_folder) {
+update::Settings program_update_settings(const std::filesystem::path& folder) {
   update::Settings settings = update_settings();
-  settings.folder = data_folder / L"update";
+  settings.folder = folder / L"update";
   settings.running_version = project::version;
-  if (data_folder.empty()) {
+  if (folder.empty()) {
     settings.public_key.clear();
   }
   return settings;
@@ -88,13 +82,13 @@ update::Settings program_update_settings(const std::filesystem::path& data_folde
 int run_shell(HINSTANCE instance) {
   // The command is registered with the bridge first. The relay comes before everything
   // else, so that a connection it opens early is under way while the window is made.
-  const std::filesystem::path data_folder = data_folder_or_none();
-  relay::Relay relay{settings_noting_provider_calls(data_folder)};
-  ProgramLog log{data_folder / L"kivaro.log"};
-  ProgramUpdate program_update{program_update_settings(data_folder), log};
+  const std::filesystem::path folder = data_folder();
+  const auto relay = make_window_relay(relay_settings(), folder);
+  ProgramLog log{folder / L"kivaro.log"};
+  ProgramUpdate program_update{program_update_settings(folder), log};
   HWND window_handle = nullptr;
   const Commands commands{
-      api_command(relay),
+      api_command(*relay),
       update_command(ProgramUpdates{
           .ready = [&program_update] { return program_update.offer(); },
           .restart_to_update =
@@ -129,8 +123,8 @@ int run_shell(HINSTANCE instance) {
   }
   const auto& window = std::get<std::unique_ptr<MainWindow>>(created);
   window_handle = window->handle();
-  Bridge bridge{commands, window->ui_thread()};
-  web_view = std::make_unique<WebView>(window->handle(), window->ui_thread(), context, bridge,
+  Bridge bridge{commands, window->main_thread()};
+  web_view = std::make_unique<WebView>(window->handle(), window->main_thread(), context, bridge,
                                        &setup_failed);
   web_view->start();
   window->show();

@@ -1,7 +1,8 @@
 #include "web_message.h"
 
 #include "web_view_text.h"
-#include "wide_text.h"
+
+#include "kivaro/win32/text.h"
 
 namespace kivaro::win32 {
 

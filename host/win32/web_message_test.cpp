@@ -2,6 +2,8 @@
 // arguments that hands out its texts as the web view does.
 #include "web_message.h"
 
+#include "kivaro/win32/com_object.h"
+
 #include <gtest/gtest.h>
 
 #include <cwchar>
@@ -22,7 +24,7 @@ wchar_t* handed_out(const std::wstring& text) {
 }
 
 // Each text is nothing when its read fails.
-class MessageArguments final : public ICoreWebView2WebMessageReceivedEventArgs {
+class MessageArguments final : public ComObject<ICoreWebView2WebMessageReceivedEventArgs> {
 public:
   MessageArguments(std::optional<std::wstring> source, std::optional<std::wstring> json)
       : source_(std::move(source)), json_(std::move(json)) {}
@@ -35,19 +37,12 @@ public:
     *text = nullptr;
     return E_INVALIDARG;
   }
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID requested, void** object) override {
-    if (IsEqualIID(requested, IID_IUnknown) ||
-        IsEqualIID(requested, IID_ICoreWebView2WebMessageReceivedEventArgs)) {
-      *object = this;
-      return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return 1; }
-  ULONG STDMETHODCALLTYPE Release() override { return 1; }
 
 private:
+  bool answers(REFIID requested) const override {
+    return IsEqualIID(requested, IID_ICoreWebView2WebMessageReceivedEventArgs);
+  }
+
   static HRESULT hand_out(const std::optional<std::wstring>& text, LPWSTR* out) {
     if (!text) {
       *out = nullptr;
@@ -77,8 +72,8 @@ TEST(WebMessage, ReadsTheSenderAndTheTextEachFromItsOwnRead) {
       {std::nullopt, std::nullopt, "", ""},
   };
   for (const auto& entry : cases) {
-    MessageArguments arguments{entry.source, entry.json};
-    const WebMessage message = read_web_message(&arguments);
+    const auto arguments = make_object<MessageArguments>(entry.source, entry.json);
+    const WebMessage message = read_web_message(arguments.Get());
     EXPECT_EQ(message.sender, entry.sender);
     EXPECT_EQ(message.json, entry.message);
   }

@@ -1,18 +1,18 @@
 #include "web_view.h"
 
+#include "asset_server.h"
 #include "back_keys.h"
 #include "data_folder.h"
-#include "event_handler.h"
-#include "navigation_guard.h"
+#include "navigation_policy.h"
 #include "opener.h"
 #include "page_origin.h"
-#include "page_server.h"
 #include "process_failure.h"
 #include "refusals.h"
-#include "wide_text.h"
 
 #include "kivaro/fatal.h"
 #include "kivaro/page_origin.h"
+#include "kivaro/win32/event_handler.h"
+#include "kivaro/win32/text.h"
 
 #include <utility>
 
@@ -20,10 +20,10 @@ namespace kivaro::win32 {
 
 using Microsoft::WRL::ComPtr;
 
-WebView::WebView(HWND window, std::shared_ptr<UiThreadQueue> ui_thread,
+WebView::WebView(HWND window, std::shared_ptr<MainThreadQueue> main_thread,
                  const ApplicationContext& context, Bridge& bridge,
                  std::function<void(const std::string&)> failed)
-    : window_(window), ui_thread_(std::move(ui_thread)), context_(context), bridge_(bridge),
+    : window_(window), main_thread_(std::move(main_thread)), context_(context), bridge_(bridge),
       failed_(std::move(failed)) {}
 
 void WebView::fail(const std::string& step, HRESULT result) {
@@ -118,14 +118,14 @@ HRESULT WebView::set_up() {
     result = settings->put_AreHostObjectsAllowed(FALSE);
   }
   if (SUCCEEDED(result)) {
-    result = serve_page(view_.Get(), environment_.Get(), context_);
+    result = serve_assets(view_.Get(), environment_.Get(), context_);
   }
   if (SUCCEEDED(result)) {
     result = keep_to_page_origin(
         view_.Get(),
         NavigationHooks{
             .open_later =
-                [queue = ui_thread_](const std::string& address) {
+                [queue = main_thread_](const std::string& address) {
                   queue->post([address] { static_cast<void>(open_address(address)); });
                 },
             .document_replaced = [&bridge = bridge_] { bridge.document_replaced(); },

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "bridge.h"
-#include "ui_thread.h"
+#include "main_thread.h"
 
 #include "kivaro/application_context.h"
 
@@ -23,8 +23,9 @@ class WebView {
 public:
   // Everything given must outlive the web view. `failed` is told why the web view
   // could not be created or set up.
-  WebView(HWND window, std::shared_ptr<UiThreadQueue> ui_thread, const ApplicationContext& context,
-          Bridge& bridge, std::function<void(const std::string&)> failed);
+  WebView(HWND window, std::shared_ptr<MainThreadQueue> main_thread,
+          const ApplicationContext& context, Bridge& bridge,
+          std::function<void(const std::string&)> failed);
   WebView(const WebView&) = delete;
   WebView& operator=(const WebView&) = delete;
 
@@ -45,7 +46,7 @@ private:
   void fail(const std::string& step, HRESULT result);
 
   HWND window_;
-  std::shared_ptr<UiThreadQueue> ui_thread_;
+  std::shared_ptr<MainThreadQueue> main_thread_;
   const ApplicationContext& context_;
   Bridge& bridge_;
   std::function<void(const std::string&)> failed_;

@@ -1,6 +1,6 @@
 #include "web_view_text.h"
 
-#include "wide_text.h"
+#include "kivaro/win32/text.h"
 
 namespace kivaro::win32 {
 

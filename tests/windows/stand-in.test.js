@@ -1,18 +1,14 @@
 // The stand-in web view runtime's own tests: its test program checks the promises it
 // keeps to a program under wine, one by one, against the driver; this file adds what
-// only the driver sees (violations, strings left unfreed, recorded calls), then
-// starts a copy of kivaro.exe beside the stand-in and sees its first screen painted
-// in its window. Needs an X display (the Windows tests run under Xvfb).
+// only the driver sees (violations, strings left unfreed, recorded calls). kivaro.exe
+// itself meets the stand-in in web-view.test.js. Needs an X display (the Windows tests
+// run under Xvfb).
 import assert from 'node:assert/strict';
-import { copyFile, mkdir, mkdtemp, rm } from 'node:fs/promises';
-import { spawn } from 'node:child_process';
-import { tmpdir } from 'node:os';
 import { after, before, test } from 'node:test';
 import { startStandIn } from './stand-in/driver.js';
-import { buildFolder, program, projectFolder, tool, wine } from './support/wine.js';
+import { buildFolder, wine } from './support/wine.js';
 
-const standInFolder = `${buildFolder}host/win32/testing/stand_in/bin/`;
-const artifacts = `${buildFolder}artifacts/`;
+const standInFolder = `${buildFolder}tests/windows/stand-in/bin/`;
 
 let standIn;
 before(async () => {

@@ -91,8 +91,8 @@ std::optional<std::string> decompress(std::span<const unsigned char> compressed)
   }
 }
 
-std::optional<AssetAnswer> answer_asset(AssetTable table, std::string_view path,
-                                        std::string_view policy) {
+std::optional<AssetResponse> asset_response(AssetTable table, std::string_view path,
+                                            std::string_view policy) {
   const Asset* asset = find_asset(table, path);
   if (asset == nullptr) {
     return std::nullopt;
@@ -101,15 +101,15 @@ std::optional<AssetAnswer> answer_asset(AssetTable table, std::string_view path,
   if (!body) {
     return std::nullopt;
   }
-  AssetAnswer answer{
+  AssetResponse response{
       .content_type = std::string{content_type(asset->path)},
       .body = std::move(*body),
       .policy = std::nullopt,
   };
   if (is_html(asset->path)) {
-    answer.policy = std::string{policy};
+    response.policy = std::string{policy};
   }
-  return answer;
+  return response;
 }
 
 } // namespace kivaro

@@ -148,7 +148,7 @@ TEST(AnswerAsset, HtmlAnswersCarryThePolicyAndOthersDoNot) {
       {"/fonts/JetBrainsMono.woff2", "font/woff2", "/fonts/JetBrainsMono.woff2", false},
   };
   for (const auto& entry : cases) {
-    const auto answer = answer_asset(embedded_assets(), entry.request, policy);
+    const auto answer = asset_response(embedded_assets(), entry.request, policy);
     ASSERT_TRUE(answer.has_value()) << entry.request;
     EXPECT_EQ(answer->content_type, entry.type) << entry.request;
     EXPECT_EQ(answer->body, read_page_file(entry.file)) << entry.request;

@@ -36,7 +36,7 @@ std::string json_text(std::string_view text) {
   return nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
-std::string answer_head(const CallAddress& call) {
+std::string reply_head(const CallAddress& call) {
   return R"({"id":)" + std::to_string(call.id) + R"(,"document":)" + json_text(call.document);
 }
 
@@ -57,11 +57,11 @@ std::optional<NumberedMessage> numbered_message_from_json(std::string_view json)
 }
 
 std::string numbered_result_json(const CallAddress& call, std::string_view result_json) {
-  return answer_head(call) + R"(,"result":)" + std::string{result_json} + "}";
+  return reply_head(call) + R"(,"result":)" + std::string{result_json} + "}";
 }
 
 std::string numbered_error_json(const CallAddress& call, std::string_view message) {
-  return answer_head(call) + R"(,"error":)" + json_text(message) + "}";
+  return reply_head(call) + R"(,"error":)" + json_text(message) + "}";
 }
 
 } // namespace kivaro

@@ -11,7 +11,8 @@ namespace kivaro::relay {
 namespace {
 
 constexpr long connections_per_host = 6;
-// A server closing connection after connection is not met with sends without end.
+// How often one call is sent again after its connection closed before the server
+// processed it: a server that closes every connection must not keep the call going forever.
 constexpr int most_times_sent_again = 5;
 // libcurl 7.88 can leave an HTTP/2 answer it has already read in its buffers, with no
 // socket event left to announce it, until that call's next timer: the connect time-out,

@@ -1,17 +1,14 @@
 // Which of the page's proposed headers the relay forwards, and in what form.
 #pragma once
 
+#include "kivaro/relay.h"
+
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 namespace kivaro::relay {
-
-struct OutgoingHeader {
-  std::string name; // lower case, as header names travel
-  std::string value;
-};
 
 // The page's headers whose names, lower-cased (ASCII A to Z only), are one of "accept",
 // "authorization", "content-type" and "x-tenant-code". Everything else is dropped;

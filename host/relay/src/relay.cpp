@@ -3,7 +3,6 @@
 #include "argument_rules.h"
 #include "client.h"
 #include "header_rules.h"
-#include "provider_call_record.h"
 
 #include <algorithm>
 #include <mutex>
@@ -13,10 +12,9 @@ namespace kivaro::relay {
 
 struct Relay::State {
   // The roots' text goes to the parse alone: no copy of it stays with the settings.
-  explicit State(Settings relay_settings)
+  State(Settings relay_settings, CallObserver call_observer)
       : roots(std::exchange(relay_settings.trusted_roots_pem, {})),
-        settings(std::move(relay_settings)),
-        record(settings.provider_call_record, settings.base_address) {}
+        settings(std::move(relay_settings)), observer(std::move(call_observer)) {}
 
   // The one client, made for the early connection or by the first call that passed its
   // checks; calls arriving together wait here for it.
@@ -30,18 +28,13 @@ struct Relay::State {
 
   PreparedRoots roots; // parsed from the start, taken by the client
   const Settings settings;
-  ProviderCallRecord record;
+  const CallObserver observer;
   std::mutex mutex;
   std::unique_ptr<Client> shared_client;
 };
 
-// The page's first calls come once the window and the page are up; the connection they
-// need is opened meanwhile, when the last run's calls were made for a provider.
-Relay::Relay(Settings settings) : state_(std::make_unique<State>(std::move(settings))) {
-  if (state_->record.made_for_provider()) {
-    state_->client().connect_early();
-  }
-}
+Relay::Relay(Settings settings, CallObserver observer)
+    : state_(std::make_unique<State>(std::move(settings), std::move(observer))) {}
 
 Relay::~Relay() = default;
 
@@ -59,12 +52,18 @@ void Relay::call(Request request, Completion completion) {
     completion(Error::network);
     return;
   }
-  state_->record.note(headers);
+  if (state_->observer) {
+    state_->observer(headers);
+  }
   client.submit({.method = std::move(request.method),
                  .address = state_->settings.base_address + request.path,
                  .headers = std::move(headers),
                  .body = std::move(request.body),
                  .completion = std::move(completion)});
+}
+
+void Relay::connect_early() {
+  state_->client().connect_early();
 }
 
 } // namespace kivaro::relay

@@ -16,10 +16,10 @@ namespace kivaro::relay {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::answer_json;
 using testing::call_and_wait;
 using testing::get;
 using testing::loopback_settings;
+using testing::response_json;
 
 using RelayConcurrency = testing::LoopbackSuite;
 
@@ -61,7 +61,7 @@ TEST_F(RelayConcurrency, FirstCallsArrivingTogetherShareOneClient) {
                                         [&] { return call_and_wait(relay, get("/api/echo")); }));
         }
         for (auto& outcome : outcomes) {
-          const auto echo = answer_json(outcome.get());
+          const auto echo = response_json(outcome.get());
           const std::scoped_lock lock(mutex);
           connections.insert(echo["connection"].get<int>());
           ++answered;
@@ -128,7 +128,7 @@ TEST_F(RelayConcurrency, ARelayGoingAwayAbandonsItsCallsInFlight) {
     }
     Relay observer(loopback_settings(ports().h2));
     for (int attempt = 0; attempt < 100; ++attempt) {
-      if (answer_json(call_and_wait(observer, get("/api/seen?path=/api/never")))["count"] >= 10) {
+      if (response_json(call_and_wait(observer, get("/api/seen?path=/api/never")))["count"] >= 10) {
         break;
       }
       std::this_thread::sleep_for(20ms);

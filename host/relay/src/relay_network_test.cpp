@@ -15,16 +15,17 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace kivaro::relay {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::answer_json;
 using testing::call_and_wait;
 using testing::get;
 using testing::loopback_settings;
+using testing::response_json;
 
 class RelayNetwork : public testing::LoopbackSuite {
 protected:
@@ -86,7 +87,7 @@ std::vector<std::string> values(const std::multimap<std::string, std::string>& h
 TEST_F(RelayNetwork, SpeaksHttp2WhenOfferedElseHttp11) {
   for (const auto& protocol : protocols) {
     Relay relay(loopback_settings(ports().*protocol.port));
-    const auto echo = answer_json(call_and_wait(relay, get("/api/echo")));
+    const auto echo = response_json(call_and_wait(relay, get("/api/echo")));
     EXPECT_EQ(echo["version"], protocol.version) << protocol.name;
   }
 }
@@ -104,7 +105,7 @@ TEST_F(RelayNetwork, ForwardsOnlyAllowedHeadersBesideItsOwnUserAgent) {
                        {"x-tenant-code", "SECOND"},
                        {"Host", "elsewhere.example"},
                        {"Accept-Encoding", "gzip"}};
-    const auto echo = answer_json(call_and_wait(relay, request));
+    const auto echo = response_json(call_and_wait(relay, request));
     const auto headers = headers_of(echo);
 
     EXPECT_EQ(values(headers, "authorization"), std::vector<std::string>{"Bearer token"});
@@ -146,7 +147,7 @@ TEST_F(RelayNetwork, SendsThePagesAcceptAndEmptyValues) {
     for (const auto& [headers, header, sent] : cases) {
       Request request = get("/api/echo");
       request.headers = headers;
-      const auto echoed = headers_of(answer_json(call_and_wait(relay, request)));
+      const auto echoed = headers_of(response_json(call_and_wait(relay, request)));
       EXPECT_EQ(values(echoed, header), sent) << protocol.name << " " << header;
     }
   }
@@ -178,7 +179,7 @@ TEST_F(RelayNetwork, SendsTheBodyAsGiven) {
     Relay relay(loopback_settings(ports().*protocol.port));
     for (const auto& [method, body, headers, content_length, content_type] : cases) {
       SCOPED_TRACE(std::string(protocol.name) + " " + method + " " + body.value_or("(none)"));
-      const auto echo = answer_json(call_and_wait(relay, {method, "/api/echo", headers, body}));
+      const auto echo = response_json(call_and_wait(relay, {method, "/api/echo", headers, body}));
       EXPECT_EQ(echo["method"], method);
       EXPECT_EQ(echo["body"], body.value_or(""));
       const auto echoed = headers_of(echo);
@@ -217,7 +218,7 @@ TEST_F(RelayNetwork, MultiplexesConcurrentCallsOnOneConnection) {
   }
   std::set<int> connections;
   for (auto& outcome : outcomes) {
-    const auto answer = answer_json(outcome.get());
+    const auto answer = response_json(outcome.get());
     // Each answer waited until all six were in flight at once.
     EXPECT_EQ(answer["gathered"], 6);
     connections.insert(answer["connection"].get<int>());
@@ -228,7 +229,7 @@ TEST_F(RelayNetwork, MultiplexesConcurrentCallsOnOneConnection) {
 TEST_F(RelayNetwork, FollowsTenRedirectsButNotEleven) {
   Relay relay(loopback_settings(ports().h2));
   const Outcome ten = call_and_wait(relay, get("/api/redirect/10/" + tag()));
-  EXPECT_EQ(answer_json(ten)["arrived"], true);
+  EXPECT_EQ(response_json(ten)["arrived"], true);
   EXPECT_EQ(error_of(call_and_wait(relay, get("/api/redirect/11/" + tag()))), Error::network);
   expect_still_usable(relay);
 }
@@ -266,7 +267,7 @@ TEST_F(RelayNetwork, FollowsRedirectsOnlyWithinTheOrigin) {
     const std::string target = "/api/echo/" + request.path.substr(request.path.rfind('/') + 1);
     const Outcome outcome = call_and_wait(relay, request);
     if (followed) {
-      EXPECT_EQ(answer_json(outcome)["path"], target);
+      EXPECT_EQ(response_json(outcome)["path"], target);
       EXPECT_EQ(seen(target), 1);
     } else {
       EXPECT_EQ(error_of(outcome), Error::network);
@@ -308,7 +309,7 @@ TEST_F(RelayNetwork, FailsWithNetworkForAForeignAuthority) {
   Settings trusting = loopback_settings(ports().foreign);
   trusting.trusted_roots_pem = testing::test_authority_file("foreign-ca.pem");
   Relay trusting_relay(trusting);
-  EXPECT_EQ(answer_json(call_and_wait(trusting_relay, get("/api/echo")))["version"], "2.0");
+  EXPECT_EQ(response_json(call_and_wait(trusting_relay, get("/api/echo")))["version"], "2.0");
 }
 
 TEST_F(RelayNetwork, FailsWithNetworkWhenNothingListens) {
@@ -369,6 +370,36 @@ TEST_F(RelayNetwork, SendsNothingWhenAHeaderValueHoldsALineBreak) {
   }
 }
 
+// The host sees the calls through its observer: only those that are sent, with the
+// headers as they go out.
+TEST_F(RelayNetwork, ShowsItsObserverEachCallItSendsWithTheHeadersSent) {
+  std::vector<std::vector<std::pair<std::string, std::string>>> observed;
+  Relay relay(loopback_settings(ports().h2), [&observed](const std::vector<OutgoingHeader>& sent) {
+    auto& headers = observed.emplace_back();
+    for (const auto& header : sent) {
+      headers.emplace_back(header.name, header.value);
+    }
+  });
+  const std::vector<std::pair<std::string, std::string>> proposed{
+      {"X-Tenant-Code", "ACME"}, {"Cookie", "a=b"}, {"ACCEPT", "application/json"}};
+  Request bad_path = get("/api/../admin");
+  bad_path.headers = proposed;
+  Request bad_method{"HEAD", "/api/echo", proposed, std::nullopt};
+  Request line_break = get("/api/echo");
+  line_break.headers = {{"X-Tenant-Code", "ACME\r\nX-Injected: 1"}};
+  for (const Request& refused : {bad_path, bad_method, line_break}) {
+    static_cast<void>(call_and_wait(relay, refused));
+  }
+  EXPECT_TRUE(observed.empty());
+
+  Request sent = get("/api/echo");
+  sent.headers = proposed;
+  static_cast<void>(call_and_wait(relay, sent));
+  const std::vector<std::vector<std::pair<std::string, std::string>>> expected{
+      {{"x-tenant-code", "ACME"}, {"accept", "application/json"}}};
+  EXPECT_EQ(observed, expected);
+}
+
 TEST_F(RelayNetwork, HonoursTheProxyVariables) {
   struct Case {
     std::vector<std::pair<std::string, std::string>> variables;
@@ -386,7 +417,7 @@ TEST_F(RelayNetwork, HonoursTheProxyVariables) {
   };
   const auto tunnels = [] {
     Relay observer(loopback_settings(ports().h2));
-    return answer_json(call_and_wait(observer, get("/api/tunnels")))["tunnels"].size();
+    return response_json(call_and_wait(observer, get("/api/tunnels")))["tunnels"].size();
   };
   for (const auto& [variables, tunnelled] : cases) {
     const std::size_t before = tunnels();
@@ -395,7 +426,7 @@ TEST_F(RelayNetwork, HonoursTheProxyVariables) {
     }
     {
       Relay relay(loopback_settings(ports().h2));
-      EXPECT_EQ(answer_json(call_and_wait(relay, get("/api/echo")))["version"], "2.0");
+      EXPECT_EQ(response_json(call_and_wait(relay, get("/api/echo")))["version"], "2.0");
     }
     {
       // On a tunnel of its own: the proxy's answer to the tunnel request is not the
@@ -413,7 +444,7 @@ TEST_F(RelayNetwork, ClosesAConnectionLeftIdle) {
   settings.idle_timeout = 300ms;
   Relay relay(settings);
   const auto connection = [&] {
-    return answer_json(call_and_wait(relay, get("/api/echo")))["connection"].get<int>();
+    return response_json(call_and_wait(relay, get("/api/echo")))["connection"].get<int>();
   };
   const int first = connection();
   EXPECT_EQ(connection(), first);
@@ -426,9 +457,9 @@ TEST_F(RelayNetwork, ClosesAConnectionLeftIdle) {
 TEST_F(RelayNetwork, ReusesAConnectionTheServerSpokeOnWhileIdle) {
   Relay relay(loopback_settings(ports().h2));
   const int first =
-      answer_json(call_and_wait(relay, get("/api/ping-later")))["connection"].get<int>();
+      response_json(call_and_wait(relay, get("/api/ping-later")))["connection"].get<int>();
   std::this_thread::sleep_for(300ms);
-  EXPECT_EQ(answer_json(call_and_wait(relay, get("/api/echo")))["connection"], first);
+  EXPECT_EQ(response_json(call_and_wait(relay, get("/api/echo")))["connection"], first);
 }
 
 TEST(RelayClient, IsNotMadeForRefusedCalls) {

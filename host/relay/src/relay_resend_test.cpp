@@ -16,10 +16,10 @@ namespace kivaro::relay {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::answer_json;
 using testing::call_and_wait;
 using testing::get;
 using testing::loopback_settings;
+using testing::response_json;
 
 using RelayResend = testing::LoopbackSuite;
 
@@ -34,7 +34,7 @@ TEST_F(RelayResend, SendsAgainWhatTheServerRefusedUnprocessed) {
   Relay relay(loopback_settings(ports().h2));
 
   const std::string refused = "/api/refuse-first/" + tag();
-  EXPECT_EQ(answer_json(call_and_wait(relay, payment(refused)))["processed"], 1);
+  EXPECT_EQ(response_json(call_and_wait(relay, payment(refused)))["processed"], 1);
   EXPECT_EQ(seen(refused), 2);
 
   // Four payments on one connection, whose server then promises to process only the first.
@@ -47,7 +47,7 @@ TEST_F(RelayResend, SendsAgainWhatTheServerRefusedUnprocessed) {
     }));
   }
   for (auto& outcome : outcomes) {
-    EXPECT_EQ(answer_json(outcome.get())["processed"], 1);
+    EXPECT_EQ(response_json(outcome.get())["processed"], 1);
   }
   EXPECT_GT(seen(closing), count);
 }

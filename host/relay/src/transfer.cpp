@@ -18,7 +18,7 @@ namespace {
 constexpr const char* user_agent = project::relay_user_agent.data();
 constexpr long redirect_limit = 10;
 // A broken or hostile server could otherwise fill all memory with one answer.
-constexpr std::size_t answer_body_limit = std::size_t{8} * 1024 * 1024;
+constexpr std::size_t response_body_limit = std::size_t{8} * 1024 * 1024;
 
 template <typename Value> bool set(CURL* easy, CURLoption option, Value value) {
   return curl_easy_setopt(easy, option, value) == CURLE_OK;
@@ -202,7 +202,7 @@ std::size_t Transfer::receive_body(char* data, std::size_t size, std::size_t cou
   std::string& received = static_cast<Transfer*>(transfer)->received_;
   // Returning less than was handed over ends the call; a multiplexed connection stays
   // open for the other calls.
-  if (length > answer_body_limit - received.size()) {
+  if (length > response_body_limit - received.size()) {
     return 0;
   }
   received.append(data, length);

@@ -1,12 +1,12 @@
 // One call on the wire: the client library's handle for it and what has come back.
 #pragma once
 
-#include "answer_progress.h"
 #include "closing_connections.h"
 #include "connection_options.h"
 #include "curl_handles.h"
 #include "header_rules.h"
 #include "kivaro/relay.h"
+#include "response_progress.h"
 
 #include <chrono>
 #include <cstddef>
@@ -76,7 +76,7 @@ private:
   EasyHandle easy_;
   HeaderList header_list_;
   std::string received_;
-  AnswerProgress progress_;
+  ResponseProgress progress_;
 
   // The attempt on the wire: its connection's local port and its HTTP/2 stream.
   ClosingConnections* closing_connections_ = nullptr;

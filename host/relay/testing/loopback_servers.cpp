@@ -7,6 +7,7 @@
 #include <iterator>
 #include <memory>
 #include <stdexcept>
+#include <thread>
 #include <utility>
 
 namespace kivaro::relay::testing {
@@ -65,14 +66,29 @@ std::string LoopbackSuite::tag() {
 
 nlohmann::json LoopbackSuite::ask(const std::string& path) {
   Relay observer(loopback_settings(ports().h2));
-  return answer_json(call_and_wait(observer, get(path)));
+  return response_json(call_and_wait(observer, get(path)));
 }
 
 int LoopbackSuite::seen(const std::string& path) {
   return ask("/api/seen?path=" + path)["count"];
 }
 
-nlohmann::json answer_json(const Outcome& outcome) {
+int LoopbackSuite::handshakes(const char* server) {
+  Relay observer(loopback_settings(ports().h1));
+  return response_json(call_and_wait(observer, get("/api/handshakes")))[server];
+}
+
+bool LoopbackSuite::handshakes_reach(const char* server, int wanted) {
+  for (int attempt = 0; attempt < 250; ++attempt) {
+    if (handshakes(server) >= wanted) {
+      return true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return false;
+}
+
+nlohmann::json response_json(const Outcome& outcome) {
   const auto* response = std::get_if<Response>(&outcome);
   if (response == nullptr) {
     ADD_FAILURE() << "failed with \"" << error_text(std::get<Error>(outcome)) << "\"";

@@ -53,6 +53,11 @@ protected:
   static nlohmann::json ask(const std::string& path);
   // How many requests for the path (without its query) the servers have received.
   static int seen(const std::string& path);
+  // Completed TLS handshakes of the named server ("h2", "foreign", "silent"), asked over
+  // HTTP/1.1, whose own handshakes are not counted by the tests that ask.
+  static int handshakes(const char* server);
+  // Whether they reach the number wanted within five seconds.
+  static bool handshakes_reach(const char* server, int wanted);
 
   static inline std::unique_ptr<LoopbackServers> servers;
 };
@@ -80,6 +85,6 @@ Outcome call_and_wait(Relay& relay, Request request);
 Request get(std::string path);
 
 // The body of a response as JSON; the test fails when the outcome is an error.
-nlohmann::json answer_json(const Outcome& outcome);
+nlohmann::json response_json(const Outcome& outcome);
 
 } // namespace kivaro::relay::testing

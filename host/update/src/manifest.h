@@ -7,6 +7,8 @@
 
 #include "version.h"
 
+#include "kivaro/utc_time.h"
+
 #include <chrono>
 #include <cstdint>
 #include <string>
@@ -36,9 +38,5 @@ struct Manifest {
 // three numbers, the size from 1 byte to the installer limit, the hash 64 hexadecimal
 // digits, the times in UTC as "YYYY-MM-DDTHH:MM:SSZ".
 std::variant<Manifest, std::string> parse_manifest(std::string_view json);
-
-// "2026-12-18T09:00:00Z" and back; nothing for any other form.
-std::optional<std::chrono::sys_seconds> parse_utc_time(std::string_view text);
-std::string utc_time_text(std::chrono::sys_seconds time);
 
 } // namespace kivaro::update

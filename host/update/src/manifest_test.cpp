@@ -10,7 +10,6 @@
 namespace kivaro::update {
 namespace {
 
-using namespace std::chrono_literals;
 
 const std::string hash(64, 'a');
 
@@ -89,17 +88,6 @@ TEST(Version, ComparesNumberByNumber) {
   EXPECT_EQ(*parse_version("000.1.4"), *parse_version("0.1.4"));
   for (const char* text : {"", "1", "1.2", "1.2.", ".1.2", "1.2.3.", "1.-2.3", "1.2.3a", "a.b.c"}) {
     EXPECT_FALSE(parse_version(text)) << text;
-  }
-}
-
-TEST(UtcTime, ReadsAndWritesOneForm) {
-  const auto time = parse_utc_time("2028-02-29T23:59:59Z");
-  ASSERT_TRUE(time);
-  EXPECT_EQ(utc_time_text(*time), "2028-02-29T23:59:59Z");
-  EXPECT_EQ(*parse_utc_time("1970-01-02T00:00:00Z") - std::chrono::sys_seconds{}, 86400s);
-  for (const char* text : {"2027-02-29T00:00:00Z", "2027-13-01T00:00:00Z", "2027-01-01T00:60:00Z",
-                           "2027-01-01T00:00:00", "2027-01-01t00:00:00Z", "+027-01-01T00:00:00Z"}) {
-    EXPECT_FALSE(parse_utc_time(text)) << text;
   }
 }
 

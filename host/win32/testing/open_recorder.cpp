@@ -4,6 +4,8 @@
 // the stand-in web view runtime ran (its named event is set), "<address><TAB>after"
 // otherwise.
 // Usage: open_recorder <address>
+#include "kivaro/win32/text.h"
+
 #include <windows.h>
 
 #include <cstdio>
@@ -22,15 +24,6 @@ bool started_inside_a_handler() {
   return running && WaitForSingleObject(running.get(), 0) == WAIT_OBJECT_0;
 }
 
-std::string utf8(const std::wstring& text) {
-  const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
-                                       nullptr, 0, nullptr, nullptr);
-  std::string bytes(static_cast<std::size_t>(size), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), bytes.data(), size,
-                      nullptr, nullptr);
-  return bytes;
-}
-
 } // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -46,6 +39,7 @@ int wmain(int argc, wchar_t** argv) {
   if (!file) {
     return 1;
   }
-  const std::string line = utf8(std::wstring{argv[1]} + (inside ? L"\tinside\n" : L"\tafter\n"));
+  const std::string line =
+      kivaro::win32::utf8(std::wstring{argv[1]} + (inside ? L"\tinside\n" : L"\tafter\n"));
   return std::fwrite(line.data(), 1, line.size(), file.get()) == line.size() ? 0 : 1;
 }

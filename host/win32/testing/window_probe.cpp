@@ -4,6 +4,8 @@
 // button, ":close" asks the window to close as its close box does, and ":move" moves it.
 // Usage: window_probe <title> <button> <milliseconds to wait>
 // Exits with 0 when the window was found and the button pressed, 1 otherwise.
+#include "kivaro/win32/text.h"
+
 #include <windows.h>
 
 #include <cstdio>
@@ -54,11 +56,7 @@ void write_line(const Control& control) {
     }
   }
   line += L"\n";
-  const int size = WideCharToMultiByte(CP_UTF8, 0, line.data(), static_cast<int>(line.size()),
-                                       nullptr, 0, nullptr, nullptr);
-  std::string bytes(static_cast<std::size_t>(size), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, line.data(), static_cast<int>(line.size()), bytes.data(), size,
-                      nullptr, nullptr);
+  const std::string bytes = kivaro::win32::utf8(line);
   std::fwrite(bytes.data(), 1, bytes.size(), stdout);
 }
 

@@ -6,7 +6,7 @@ import { copyFile, mkdtemp, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { buildFolder, program, projectFolder, wine } from './wine.js';
 
-export const standInLoader = `${buildFolder}host/win32/testing/stand_in/bin/WebView2Loader.dll`;
+export const standInLoader = `${buildFolder}tests/windows/stand-in/bin/WebView2Loader.dll`;
 export const testProgram = `${buildFolder}host/win32/kivaro-test.exe`;
 const windowProbe = `${buildFolder}host/win32/testing/window_probe.exe`;
 

@@ -34,14 +34,14 @@ bool is_html(std::string_view path);
 // Decompressed afresh on every call; nothing is cached. Nothing on corrupt data.
 std::optional<std::string> decompress(std::span<const unsigned char> compressed);
 
-struct AssetAnswer {
+struct AssetResponse {
   std::string content_type;
   std::string body;
-  std::optional<std::string> policy; // the Content-Security-Policy of an HTML answer
+  std::optional<std::string> policy; // the Content-Security-Policy of an HTML response
 };
 
-// The whole answer to a request for `path`, shared by every server of the page.
-std::optional<AssetAnswer> answer_asset(AssetTable table, std::string_view path,
-                                        std::string_view policy);
+// The whole response to a request for `path`, shared by every server of the page.
+std::optional<AssetResponse> asset_response(AssetTable table, std::string_view path,
+                                            std::string_view policy);
 
 } // namespace kivaro

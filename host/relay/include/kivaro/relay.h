@@ -4,7 +4,6 @@
 
 #include <chrono>
 #include <cstdint>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -41,17 +40,22 @@ using Outcome = std::variant<Response, Error>;
 // HTTP). A shell hands it on to its main thread.
 using Completion = std::function<void(Outcome)>;
 
+// A header as the relay sends it: one of the forwarded four, its name in lower case.
+struct OutgoingHeader {
+  std::string name;
+  std::string value;
+};
+
+// Sees each call that passed the relay's checks, with the headers it goes out with, just
+// before it is sent; on the thread that made the call.
+using CallObserver = std::function<void(const std::vector<OutgoingHeader>& headers)>;
+
 struct Settings {
   std::string base_address;           // an https origin, no trailing slash
   std::string trusted_roots_pem;      // the only authorities the relay trusts
   std::chrono::milliseconds connect_timeout{10'000};
   std::chrono::milliseconds total_timeout{45'000};
   std::chrono::milliseconds idle_timeout{90'000};
-  // Where the relay notes whether the page's latest call was made for one of the
-  // platform's providers (not the demo provider). When the last run's note says so, the
-  // next relay opens the service's connection as it is made, before any call. Empty: no
-  // note, and every connection is opened by a call.
-  std::filesystem::path provider_call_record;
 };
 
 // The shipped configuration: the service API origin and the built-in root list.
@@ -59,9 +63,8 @@ Settings shipped_settings();
 
 class Relay {
 public:
-  // Returns at once; an early connection is opened on the relay's worker thread, given up
-  // after the connect time-out, and a failure of it is left for the first call to meet.
-  explicit Relay(Settings settings);
+  // Returns at once. The observer, if any, lives as long as the relay.
+  explicit Relay(Settings settings, CallObserver observer = {});
   // Abandons the calls in flight: their completions are destroyed without being
   // called, on the relay's worker thread, so whatever a completion owns is released
   // there (a shell that settles the page's promise from it hands that on to its main
@@ -73,6 +76,12 @@ public:
 
   // Checks the arguments and starts the call; returns at once.
   void call(Request request, Completion completion);
+
+  // Opens the service's connection ahead of the first call, which then goes out on it
+  // (as do the calls made while it connects); returns at once. The connection is opened
+  // on the relay's worker thread and given up after the connect time-out; a failure of
+  // it is left for the first call to meet.
+  void connect_early();
 
 private:
   struct State;
