@@ -92,6 +92,8 @@ const platformYearDateFormat = new Intl.DateTimeFormat(LOCALE, {
   timeZone: 'UTC',
 });
 
+const platformWeekdayFormat = new Intl.DateTimeFormat(LOCALE, { weekday: 'short', timeZone: 'UTC' });
+
 /**
  * The time of day in Nairobi, "14:05".
  * @param {number} moment milliseconds since the epoch
@@ -112,9 +114,20 @@ export function platformDate(moment, now) {
 }
 
 /**
- * Calendar days in Nairobi from today to the day of the moment: 0 for later today, 1
- * for tomorrow. A moment that has come already is negative, even one earlier today:
- * what it ends has ended.
+ * The weekday and date in Nairobi, "Thu 4 Sept", with the year when it is not the
+ * year of `now`. Joined by hand: the locale's own pattern puts a comma after the day.
+ * @param {number} moment milliseconds since the epoch
+ * @param {number} now milliseconds since the epoch
+ */
+export function platformWeekdayDate(moment, now) {
+  return `${platformWeekdayFormat.format(moment + PLATFORM_OFFSET_MS)} ${platformDate(moment, now)}`;
+}
+
+/**
+ * Whole days from now to the moment, rounded up: a moment later than now but a day or
+ * less ahead is 1, thirty hours ahead 2. A moment that has come already is negative,
+ * even one earlier today, counting Nairobi's calendar days back to it: what it ends
+ * has ended.
  * @param {string | null | undefined} text
  * @param {number} [now] milliseconds since the epoch
  * @returns {number | null}
@@ -122,8 +135,9 @@ export function platformDate(moment, now) {
 export function daysLeft(text, now = Date.now()) {
   const date = parseDate(text);
   if (!date) return null;
-  const days = platformDay(date.getTime()) - platformDay(now);
-  return date.getTime() > now ? days : Math.min(days, -1);
+  const moment = date.getTime();
+  if (moment > now) return Math.ceil((moment - now) / DAY_MS);
+  return Math.min(platformDay(moment) - platformDay(now), -1);
 }
 
 /** @param {number | null | undefined} bytes */

@@ -7,7 +7,7 @@ import { html } from '../lib/markup.js';
 import { isRecord } from '../lib/fields.js';
 import { daysLeft, fmtDate, money } from '../lib/formats.js';
 import { icon } from '../lib/icons.js';
-import { timeLeftText } from '../lib/time-left.js';
+import { endsByTomorrow, timeLeftText } from '../lib/time-left.js';
 import { signalText } from '../lib/signal.js';
 import { brandRow, empty, page } from '../frame/page.js';
 import { confirmSheet } from '../frame/sheet.js';
@@ -39,11 +39,12 @@ export function firstName(sessionName, recordName) {
   return String(sessionName || recordName || '').split(' ')[0];
 }
 
-/** @param {number} days */
+/**
+ * Days ahead are counted up, so a line not yet ended has at least one.
+ * @param {number} days
+ */
 function daysLeftText(days) {
-  if (days === 0) return 'ends today';
-  if (days === 1) return '1 day left';
-  return `${days} days left`;
+  return days === 1 ? '1 day left' : `${days} days left`;
 }
 
 /**
@@ -52,7 +53,7 @@ function daysLeftText(days) {
  * @param {{arrived: boolean, currentlyOnline?: boolean}} usage whether the usage call succeeded, and its answer
  * @param {number} [now] milliseconds since the epoch
  * @returns {{online: boolean, pill: string, due: string, left: string, note: string}} left and note are empty
- *   when none is shown; left is the end in words where the due line does not say it already
+ *   when none is shown; left is the end in words, said once it has come or comes by tomorrow
  */
 export function lineStatus(me, usage, now = Date.now()) {
   const days = daysLeft(me.subscriptionEnd, now);
@@ -65,20 +66,8 @@ export function lineStatus(me, usage, now = Date.now()) {
   let note = '';
   if (expired) note = 'Your internet is off until you renew.';
   else if (days !== null && days <= 3) note = `Renew before ${date} to stay connected.`;
-  const left = days !== null && days < 2 ? timeLeftText(me.subscriptionEnd, now) : '';
+  const left = endsByTomorrow(me.subscriptionEnd, now) ? timeLeftText(me.subscriptionEnd, now) : '';
   return { online, pill: online ? 'Online' : expired ? 'Expired' : 'Offline', due, left, note };
-}
-
-/**
- * The renewal note with one button to the renewal screen. The amount is the one this
- * drawing shows; the renewal screen asks the service for the amount it sends.
- * @param {string} note
- * @param {number | string | undefined} price
- */
-function renewNudge(note, price) {
-  return html`<div class="nudge"><p class="note warn">${note}</p><a class="btn small" href="#/pay">${
-    price == null ? 'Renew now' : `Renew now for ${money(price)}`
-  }</a></div>`;
 }
 
 /** @param {Payment} payment */
@@ -190,7 +179,7 @@ function drawHome(session, { me, usage, payments, router, dns }, { banner, updat
   }</div>${me.speedDownload ? html`<div class="sub">${me.speedDownload} Mbps</div>` : html``}<div class="due">${status.due}</div>${
     status.left && html`<div class="left">${status.left}</div>`
   }</div>
-${status.note && (feature('makePayment') ? renewNudge(status.note, me.price) : html`<p class="note warn">${status.note}</p>`)}
+${status.note && html`<p class="note warn">${status.note}</p>`}
 <div class="row2">${feature('makePayment') && html`<a class="btn" href="#/pay">Pay ${money(me.price)}</a>`}${
     feature('redial') && html`<button type="button" class="btn ghost" id="redial">${icon('restart')}Reconnect</button>`
   }</div>
