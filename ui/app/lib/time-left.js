@@ -1,6 +1,7 @@
 // The end of a plan or a bundle in words, by the calendar and clock in Nairobi:
 // "Ends today at 23:00", "Ends Thu 4 Sept at 12:00", "Ended 2 days ago".
-import { parseDate, platformDay, platformTime, platformWeekdayDate } from './formats.js';
+import { t } from '../language/messages.js';
+import { parseDate, platformDay, platformTime, platformWeekdayDate, relativeDay } from './formats.js';
 
 /**
  * @param {string | null | undefined} end the paid-to or expiry date-time of the service
@@ -11,16 +12,15 @@ export function timeLeftText(end, now = Date.now()) {
   const date = parseDate(end);
   if (!date) return '';
   const moment = date.getTime();
-  const clock = platformTime(moment);
+  const time = platformTime(moment);
   const days = platformDay(moment) - platformDay(now);
   if (moment > now) {
-    if (days === 0) return `Ends today at ${clock}`;
-    if (days === 1) return `Ends tomorrow at ${clock}`;
-    return `Ends ${platformWeekdayDate(moment, now)} at ${clock}`;
+    if (days === 0 || days === 1) return t('timeLeft.endsAt', { day: relativeDay(days), time });
+    return t('timeLeft.endsOn', { date: platformWeekdayDate(moment, now), time });
   }
-  if (days === 0) return `Ended today at ${clock}`;
-  if (days === -1) return 'Ended yesterday';
-  return `Ended ${-days} days ago`;
+  if (days === 0) return t('timeLeft.endedAt', { day: relativeDay(0), time });
+  if (days === -1) return t('timeLeft.endedYesterday', { day: relativeDay(-1) });
+  return t('timeLeft.endedDaysAgo', { days: -days });
 }
 
 /**

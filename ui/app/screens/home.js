@@ -3,6 +3,7 @@
 import { home, recordToDraw } from '../service.js';
 import { feature, homeSession, hs, keepConfigFor, provider } from '../state/sessions.js';
 import { homeOwner } from '../state/last-known.js';
+import { t } from '../language/messages.js';
 import { html } from '../lib/markup.js';
 import { isRecord } from '../lib/fields.js';
 import { daysLeft, fmtDate, money } from '../lib/formats.js';
@@ -44,7 +45,7 @@ export function firstName(sessionName, recordName) {
  * @param {number} days
  */
 function daysLeftText(days) {
-  return days === 1 ? '1 day left' : `${days} days left`;
+  return t('home.daysLeft', { days });
 }
 
 /**
@@ -61,13 +62,14 @@ export function lineStatus(me, usage, now = Date.now()) {
   const online = usage.arrived ? usage.currentlyOnline === true : me.subscriptionStatus === 'ACTIVE';
   const date = fmtDate(me.subscriptionEnd);
   let due = '';
-  if (expired) due = `Ended ${date}`;
-  else if (days !== null) due = `Paid to ${date} · ${daysLeftText(days)}`;
+  if (expired) due = t('home.ended', { date });
+  else if (days !== null) due = t('home.paidTo', { date, left: daysLeftText(days) });
   let note = '';
-  if (expired) note = 'Your internet is off until you renew.';
-  else if (days !== null && days <= 3) note = `Renew before ${date} to stay connected.`;
+  if (expired) note = t('home.offUntilRenew');
+  else if (days !== null && days <= 3) note = t('home.renewBefore', { date });
   const left = endsByTomorrow(me.subscriptionEnd, now) ? timeLeftText(me.subscriptionEnd, now) : '';
-  return { online, pill: online ? 'Online' : expired ? 'Expired' : 'Offline', due, left, note };
+  const pill = t(online ? 'home.online' : expired ? 'home.expired' : 'home.offline');
+  return { online, pill, due, left, note };
 }
 
 /** @param {Payment} payment */
@@ -170,26 +172,31 @@ async function loadHome(session) {
 function drawHome(session, { me, usage, payments, router, dns }, { banner, updated }) {
   const status = lineStatus(me, { arrived: usage !== null, currentlyOnline: usage?.currentlyOnline });
   const name = firstName(session.fullName, me.fullName);
-  const routerLine = signalText(router?.signal) + (router?.rxPowerDbm != null ? ` · ${router.rxPowerDbm} dBm` : '');
-  const dnsLine = dns?.enabled === true ? `On · ${dns.stats?.blockedToday ?? 0} blocked today` : 'Off';
+  const signal = signalText(router?.signal);
+  const routerLine = router?.rxPowerDbm != null ? t('home.routerLine', { signal, power: router.rxPowerDbm }) : signal;
+  const dnsLine =
+    dns?.enabled === true
+      ? t('home.safeBrowsingOn', { blocked: dns.stats?.blockedToday ?? 0 })
+      : t('home.safeBrowsingOff');
 
-  const body = html`<h1 class="title">${name ? `Hi ${name}` : 'Hi'}</h1>${banner}${updated}
+  const body = html`<h1 class="title">${name ? t('home.greeting', { name }) : t('home.greetingNoName')}</h1>${banner}${updated}
 <div class="${status.online ? 'status on' : 'status off'}"><span class="pill">${status.pill}</span><div class="plan">${
-    me.planName || 'No plan'
-  }</div>${me.speedDownload ? html`<div class="sub">${me.speedDownload} Mbps</div>` : html``}<div class="due">${status.due}</div>${
+    me.planName || t('home.noPlan')
+  }</div>${me.speedDownload ? html`<div class="sub">${t('home.speed', { speed: me.speedDownload })}</div>` : html``}<div class="due">${status.due}</div>${
     status.left && html`<div class="left">${status.left}</div>`
   }</div>
 ${status.note && html`<p class="note warn">${status.note}</p>`}
-<div class="row2">${feature('makePayment') && html`<a class="btn" href="#/pay">Pay ${money(me.price)}</a>`}${
-    feature('redial') && html`<button type="button" class="btn ghost" id="redial">${icon('restart')}Reconnect</button>`
+<div class="row2">${feature('makePayment') && html`<a class="btn" href="#/pay">${t('home.pay', { price: money(me.price) })}</a>`}${
+    feature('redial') &&
+    html`<button type="button" class="btn ghost" id="redial">${icon('restart')}${t('home.reconnect')}</button>`
   }</div>
-${router !== null && linkCard('#/router', 'router', 'My router', routerLine)}
-${dns !== null && linkCard('#/dns', 'shield', 'Safe browsing', dnsLine)}
-${feature('planChange') && linkCard('#/plans', 'gauge', 'Change plan', 'Faster or cheaper plans')}
+${router !== null && linkCard('#/router', 'router', t('home.myRouter'), routerLine)}
+${dns !== null && linkCard('#/dns', 'shield', t('home.safeBrowsing'), dnsLine)}
+${feature('planChange') && linkCard('#/plans', 'gauge', t('home.changePlan'), t('home.changePlanLine'))}
 ${
   feature('payments') &&
-  html`<h2 class="section">Recent payments</h2>
-<div class="card list">${payments.length > 0 ? payments.map(paymentRow) : empty('No payments yet.')}</div>`
+  html`<h2 class="section">${t('home.recentPayments')}</h2>
+<div class="card list">${payments.length > 0 ? payments.map(paymentRow) : empty(t('home.noPayments'))}</div>`
 }`;
 
   return {
@@ -199,15 +206,11 @@ ${
       const redial = root.querySelector('#redial');
       if (!(redial instanceof HTMLButtonElement)) return;
       redial.addEventListener('click', async () => {
-        const confirmed = await confirmSheet(
-          'Reconnect?',
-          'Your internet drops for a few seconds while the router connects again. Use this if pages stop loading.',
-          'Reconnect',
-        );
+        const confirmed = await confirmSheet(t('home.reconnectTitle'), t('home.reconnectText'), t('home.reconnect'));
         if (!confirmed) return;
         await busy(redial, async () => {
           await home.redial(hs());
-          toast('Reconnecting. Give it about 30 seconds.');
+          toast(t('home.reconnecting'));
         });
       });
     },
