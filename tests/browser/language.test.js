@@ -3,7 +3,7 @@
 // Kiswahili screens' accessibility.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { suiteForFile, settle, stored } from './support/app-page.js';
+import { suiteForFile, settle, stored, toastShows } from './support/app-page.js';
 import { auditBothSchemes } from './support/axe.js';
 import { stubService, ok } from './support/stub-service.js';
 import { ACME, DEMO, DEMO_WIFI, HOME, RENEWAL_PAYMENT } from '../support/fixtures.js';
@@ -213,4 +213,20 @@ test('dates and amounts on the overview and in the receipt book, as each languag
     await settle(page);
     await page.context().close();
   }
+});
+
+test('the demo gives its own hints in the page’s language', async () => {
+  const { page, pageErrors } = await suite.open({ storage: { provider: DEMO, language: 'sw' }, hash: '#/signin' });
+  await page.waitForSelector('#f1');
+  await page.fill('#f1 input[name="who"]', '0002');
+  await page.click('#f1 button.btn');
+  await page.waitForSelector('#f2');
+  assert.equal(
+    await page.textContent('#f2 > p:first-child'),
+    'Tumetuma msimbo kwa 07•• ••• 789 (onyesho: tumia 907513)',
+  );
+  await page.fill('input[name="code"]', '111111');
+  await page.click('#f2 button.btn:not(.ghost)');
+  await toastShows(page, 'Msimbo huo si sahihi. Kwenye onyesho, tumia 907513.');
+  assert.deepEqual(pageErrors, []);
 });
