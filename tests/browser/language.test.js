@@ -117,7 +117,7 @@ test('the choice on Help redraws the frame too: tabs, headings and the buttons o
   assert.deepEqual(await frame(), {
     title: 'Msaada',
     tabs: ['Nyumbani', 'Matumizi', 'Hotspot', 'Msaada'],
-    tabsLabel: 'Kuu',
+    tabsLabel: 'Menyu kuu',
     signOut: ['Toka', 'Toka'],
   });
   assert.equal(await page.evaluate(() => document.activeElement?.getAttribute('data-language')), 'sw');

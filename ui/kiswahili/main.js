@@ -7,7 +7,7 @@ export const kiswahili = {
   // The document and the frame
   'page.title': 'Kivaro',
   'frame.back': 'Rudi',
-  'frame.tabs': 'Kuu',
+  'frame.tabs': 'Menyu kuu',
   'tab.home': 'Nyumbani',
   'tab.usage': 'Matumizi',
   'tab.router': 'Ruta',
@@ -16,7 +16,7 @@ export const kiswahili = {
   'frame.errorTitle': 'Hitilafu imetokea',
   'frame.tryAgain': 'Jaribu tena',
   'frame.cancel': 'Ghairi',
-  'frame.refresh': 'Onyesha upya',
+  'frame.refresh': 'Sasisha',
   'frame.copyCode': 'Nakili msimbo {code}',
   'frame.copied': 'Imenakiliwa.',
   'frame.copyFailed': 'Imeshindwa kunakili msimbo. Uchague kisha uunakili mwenyewe.',
@@ -24,9 +24,9 @@ export const kiswahili = {
   'frame.updatedYesterday': 'Imesasishwa jana saa {time}',
   'frame.updatedOn': 'Imesasishwa {date}, saa {time}',
   'frame.offline': 'Hauko mtandaoni.',
-  'frame.offlineToday': 'Hauko mtandaoni. Unaona tulichopata saa {time}.',
-  'frame.offlineYesterday': 'Hauko mtandaoni. Unaona tulichopata jana saa {time}.',
-  'frame.offlineOn': 'Hauko mtandaoni. Unaona tulichopata {date}, saa {time}.',
+  'frame.offlineToday': 'Hauko mtandaoni. Tunaonyesha tulichoona saa {time}.',
+  'frame.offlineYesterday': 'Hauko mtandaoni. Tunaonyesha tulichoona jana saa {time}.',
+  'frame.offlineOn': 'Hauko mtandaoni. Tunaonyesha tulichoona {date}, saa {time}.',
   'language.choice': 'Lugha',
 
   // Failures the page and its service client word themselves
@@ -92,7 +92,7 @@ export const kiswahili = {
   'signin.accountPlaceholder': 'k.m. 0002',
   'signin.accountHint':
     'Iko kwenye bili yako, na ndiyo nambari ya akaunti unayotumia kulipa kwa M-Pesa. Tutatuma msimbo wa tarakimu 6 kwa simu iliyo kwenye akaunti yako.',
-  'signin.phone': 'Nambari ya simu unayolipia nayo',
+  'signin.phone': 'Nambari ya simu unayolipa nayo',
   'signin.phoneHint': 'Tutakutumia msimbo wa tarakimu 6 kwa SMS. Hakuna nenosiri.',
   'signin.sendCode': 'Tuma msimbo',
   'signin.noSms':
@@ -210,7 +210,8 @@ export const kiswahili = {
   'router.noNetworks': 'Bado hakuna mtandao wa Wi-Fi ulioripotiwa.',
   'router.changeWifi': 'Badilisha jina au nenosiri la Wi-Fi',
   'router.devices': 'Vifaa vilivyounganishwa',
-  'router.devicesOnline': '{count} viko mtandaoni sasa',
+  'router.devicesOnline':
+    '{count, plural, one {Kifaa {count} kiko mtandaoni sasa} other {Vifaa {count} viko mtandaoni sasa}}',
   'router.safeBrowsing': 'Kuvinjari salama',
   'router.safeBrowsingLine': 'Zuia tovuti kwa kila mtu nyumbani',
   'router.restart': 'Washa ruta upya',
@@ -269,16 +270,16 @@ export const kiswahili = {
   'speed.testingPhone': 'Inapima kwenye simu hii…',
   'speed.phoneResult': 'Kipimo cha simu · {verdict}',
   'speed.phoneFailed': 'Kipimo hakikuweza kufanyika. Hakikisha uko mtandaoni.',
-  'speed.routerButton': 'Pima laini (kwenye ruta)',
+  'speed.routerButton': 'Pima muunganisho (kwenye ruta)',
   'speed.tapToStart': 'Gusa kipimo kuanza',
-  'speed.download': 'Mbps kupakua',
+  'speed.download': 'Mbps za kupakua',
   'speed.yourPlan': ' · mpango wako ni {plan} Mbps',
   'speed.phoneButton': 'Pima kwenye simu hii',
   'speed.hint':
     'Kipimo cha ruta kinaonyesha kasi inayofika nyumbani kwako. Kipimo cha simu kinajumuisha Wi-Fi yako, kwa hiyo kiko chini ukiwa mbali na ruta.',
   'speed.routerTest': 'Kipimo cha ruta',
   'speed.phoneTest': 'Kipimo cha simu',
-  'speed.resultUp': ' · {speed} Mbps kupakia',
+  'speed.resultUp': ' · {speed} Mbps za kupakia',
   'speed.resultDown': '{speed} Mbps',
   'speed.recent': 'Matokeo ya karibuni',
   'speed.noResults': 'Bado hakuna matokeo. Vipimo unavyofanya vinahifadhiwa kwenye kompyuta hii.',
@@ -307,7 +308,7 @@ export const kiswahili = {
   'dns.streamingDetail': 'YouTube, Netflix… (huokoa data)',
   'dns.notSwitchedOn':
     '{provider} bado hajawasha Kuvinjari salama. Akiwasha, utaweza kuzuia tovuti za watu wazima, kamari, utapeli na zaidi kwa kila kifaa nyumbani.',
-  'dns.blockedToday': '{count} zimezuiwa leo',
+  'dns.blockedToday': '{count, plural, one {Ombi {count} limezuiwa leo} other {Maombi {count} yamezuiwa leo}}',
   'dns.unblock': 'Ondoa zuio kwa {site}',
   'dns.sitePlaceholder': 'k.m. {example}',
   'dns.siteLabel': 'Tovuti ya kuzuia',

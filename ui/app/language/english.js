@@ -209,7 +209,7 @@ export const english = {
   'router.noNetworks': 'No Wi-Fi networks reported yet.',
   'router.changeWifi': 'Change Wi-Fi name or password',
   'router.devices': 'Connected devices',
-  'router.devicesOnline': '{count} online now',
+  'router.devicesOnline': '{count, plural, one {{count} online now} other {{count} online now}}',
   'router.safeBrowsing': 'Safe browsing',
   'router.safeBrowsingLine': 'Block sites for everyone at home',
   'router.restart': 'Restart router',
@@ -306,7 +306,7 @@ export const english = {
   'dns.streamingDetail': 'YouTube, Netflix… (saves data)',
   'dns.notSwitchedOn':
     "{provider} hasn't switched on Safe browsing yet. When they do, you'll be able to block adult sites, betting, scams and more for every device at home.",
-  'dns.blockedToday': '{count} requests blocked today',
+  'dns.blockedToday': '{count, plural, one {{count} requests blocked today} other {{count} requests blocked today}}',
   'dns.unblock': 'Unblock {site}',
   'dns.sitePlaceholder': 'e.g. {example}',
   'dns.siteLabel': 'Site to block',
