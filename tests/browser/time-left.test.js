@@ -10,40 +10,33 @@ const suite = suiteForFile();
 // 21:30 in Nairobi: a paid-to moment three hours on lies after midnight.
 const NOW = Date.parse('2025-03-10T21:30:00+03:00');
 
-/** The status panel's lines and the nudge, as the customer reads them. */
+/**
+ * The status panel's lines, the note, and every link to the renewal screen with what
+ * comes right before it, as the customer reads them.
+ */
 const endShown = (page) =>
   page.$eval('#app .screen', (screen) => ({
     due: screen.querySelector('.status .due')?.textContent ?? null,
     left: screen.querySelector('.status .left')?.textContent ?? null,
     note: screen.querySelector('p.note.warn')?.textContent ?? null,
-    nudge: [...screen.querySelectorAll('.nudge a')].map((link) => [link.getAttribute('href'), link.textContent]),
+    renew: [...screen.querySelectorAll('a[href="#/pay"]')].map((link) => [
+      link.textContent,
+      link.parentElement?.previousElementSibling?.className ?? null,
+    ]),
   }));
 
-test('the overview says when the line ends in Nairobi time, and nudges to renew from three days before', async () => {
+test('the overview says when the line ends in Nairobi time, with the note over the one button to renew', async () => {
+  const pay = [['Pay KES 2,500', 'note warn']];
   const cases = [
-    {
-      label: 'later tonight',
-      end: '2025-03-10T23:00:00',
-      left: 'Ends today at 23:00',
-      nudge: [['#/pay', 'Renew now for KES 2,500']],
-    },
-    {
-      label: 'just after midnight',
-      end: '2025-03-11T00:30:00',
-      left: 'Ends tomorrow at 00:30',
-      nudge: [['#/pay', 'Renew now for KES 2,500']],
-    },
-    { label: 'three days on', end: '2025-03-13T12:00:00', left: null, nudge: [['#/pay', 'Renew now for KES 2,500']] },
-    { label: 'four days on', end: '2025-03-14T12:00:00', left: null, nudge: [] },
-    {
-      label: 'two days ago',
-      end: '2025-03-08T12:00:00',
-      left: 'Ended 2 days ago',
-      nudge: [['#/pay', 'Renew now for KES 2,500']],
-    },
-    { label: 'payments off', end: '2025-03-10T23:00:00', left: 'Ends today at 23:00', nudge: [], makePayment: false },
+    { label: 'later tonight', end: '2025-03-10T23:00:00', left: 'Ends today at 23:00', renew: pay },
+    { label: 'just after midnight', end: '2025-03-11T00:30:00', left: 'Ends tomorrow at 00:30', renew: pay },
+    { label: 'thirty hours on', end: '2025-03-12T03:30:00', left: null, renew: pay },
+    { label: 'three days on', end: '2025-03-13T12:00:00', left: null, renew: pay },
+    { label: 'four days on', end: '2025-03-14T12:00:00', left: null, renew: [['Pay KES 2,500', 'status on']] },
+    { label: 'two days ago', end: '2025-03-08T12:00:00', left: 'Ended 2 days ago', renew: pay },
+    { label: 'payments off', end: '2025-03-10T23:00:00', left: 'Ends today at 23:00', renew: [], makePayment: false },
   ];
-  for (const { label, end, left, nudge, makePayment = true } of cases) {
+  for (const { label, end, left, renew, makePayment = true } of cases) {
     const { page } = await suite.open({ storage: { provider: ACME, home: HOME }, hash: '#/help', now: NOW });
     await stubService(page, {
       'GET /api/portal/config': ok({ features: { makePayment } }),
@@ -59,20 +52,19 @@ test('the overview says when the line ends in Nairobi time, and nudges to renew 
     });
     await page.waitForSelector('.status');
     const shown = await endShown(page);
-    assert.deepEqual([shown.left, shown.nudge], [left, nudge], label);
-    assert.equal(shown.nudge.length > 0, makePayment && shown.note !== null, `${label}: a nudge goes with the note`);
+    assert.deepEqual([shown.left, shown.renew], [left, renew], label);
   }
 });
 
-test('the demo shows the nudge and the end of an active bundle, readable in both colour schemes', async () => {
+test('the demo shows the note over its Pay button and the end of an active bundle, readable in both colour schemes', async () => {
   const { page, pageErrors } = await suite.open({
     storage: { provider: DEMO, home: HOME, wifi: DEMO_WIFI, config: { features: {} } },
     hash: '#/home',
   });
   await page.waitForSelector('.status');
-  assert.deepEqual((await endShown(page)).nudge, [['#/pay', 'Renew now for KES 2,000']]);
+  assert.deepEqual((await endShown(page)).renew, [['Pay KES 2,000', 'note warn']]);
   assert.deepEqual(await auditBothSchemes(page), { light: [], dark: [] });
-  await page.click('.nudge a');
+  await page.click('a[href="#/pay"]');
   await page.waitForFunction(() => location.hash === '#/pay');
 
   await page.evaluate(() => {
@@ -81,18 +73,19 @@ test('the demo shows the nudge and the end of an active bundle, readable in both
   await page.waitForSelector('#app .bundle.active');
   assert.match(
     await page.textContent('.bundle.active small.ends'),
-    /^(Ends (today|tomorrow) at \d\d:\d\d|\d+ days left)$/,
+    /^Ends (today|tomorrow|\w{3} \d{1,2} \w{3,4}) at \d\d:\d\d$/,
   );
   assert.deepEqual(await auditBothSchemes(page), { light: [], dark: [] });
   assert.deepEqual(pageErrors, []);
 });
 
-test('an active bundle tells its end beside the time left on it', async () => {
+test('an active bundle tells when it ends beside the time left on it', async () => {
   const { page } = await suite.open({ storage: { provider: ACME, wifi: WIFI }, hash: '#/help', now: NOW });
   await stubService(page, {
     'GET /api/public/hotspot-bundles': ok([]),
     'GET /api/hotspot-account/bundles': ok([
       { state: 'ACTIVE', planName: 'Day', code: 'A1', expiresAt: '2025-03-11T01:00:00', devices: [] },
+      { state: 'ACTIVE', planName: 'Week', code: 'W1', expiresAt: '2025-03-13T12:00:00', devices: [] },
       { state: 'PAUSED', planName: 'Rest', code: 'P1', expiresAt: '2025-03-11T01:00:00', devices: [] },
     ]),
     'GET /api/hotspot-account/purchases': ok({ content: [] }),
@@ -104,5 +97,9 @@ test('an active bundle tells its end beside the time left on it', async () => {
   const lines = await page.$$eval('#app .bundle', (cards) =>
     cards.map((card) => [...card.querySelectorAll('.grow small')].map((small) => small.textContent)),
   );
-  assert.deepEqual(lines, [['3 h 30 min left', 'Ends tomorrow at 01:00'], ['Paused']]);
+  assert.deepEqual(lines, [
+    ['3 h 30 min left', 'Ends tomorrow at 01:00'],
+    ['2 d 14 h left', 'Ends Thu 13 Mar at 12:00'],
+    ['Paused'],
+  ]);
 });

@@ -74,17 +74,20 @@ test('hoursLeft counts down in days, hours and minutes, never below zero', () =>
   ]);
 });
 
-test('daysLeft counts calendar days in Nairobi, and a moment gone by is never today', () => {
+test('daysLeft rounds the days ahead up, and counts a moment gone by in Nairobi calendar days, never as today', () => {
   // NOW is 15:00 in Nairobi (UTC+3); the texts without a zone are Nairobi's own time.
   const morning = Date.parse('2025-03-10T09:00:00+03:00');
   const lateEvening = Date.parse('2025-03-10T23:30:00+03:00');
   table([
-    ['later today', () => daysLeft('2025-03-10T23:00:00', NOW), 0],
-    ['the last minute of today', () => daysLeft('2025-03-10T23:59:59', NOW), 0],
+    ['12 hours ahead', () => daysLeft(at(12 * HOUR), NOW), 1],
+    ['a minute ahead', () => daysLeft(at(MINUTE), NOW), 1],
+    ['exactly a day ahead', () => daysLeft(at(24 * HOUR), NOW), 1],
+    ['just over a day ahead', () => daysLeft(at(24 * HOUR + 1), NOW), 2],
+    ['30 hours ahead', () => daysLeft(at(30 * HOUR), NOW), 2],
+    ['80 hours ahead', () => daysLeft(at(80 * HOUR), NOW), 4],
+    ['later today', () => daysLeft('2025-03-10T23:00:00', NOW), 1],
     ['just after midnight', () => daysLeft('2025-03-11T00:00:00', NOW), 1],
-    ['12 hours ahead, early tomorrow', () => daysLeft(at(12 * HOUR), NOW), 1],
-    ['30 hours ahead, late tomorrow', () => daysLeft(at(30 * HOUR), NOW), 1],
-    ['the day after tomorrow', () => daysLeft('2025-03-12T00:30:00', NOW), 2],
+    ['the day after tomorrow, 33 hours on', () => daysLeft('2025-03-12T00:30:00', NOW), 2],
     ['an hour ahead, past midnight', () => daysLeft('2025-03-11T00:30:00', lateEvening), 1],
     ['23:00 yesterday, seen at 09:00', () => daysLeft('2025-03-09T23:00:00', morning), -1],
     ['earlier today', () => daysLeft('2025-03-10T08:00:00', NOW), -1],

@@ -80,11 +80,14 @@ test('days-left wording on the due line, and when the note shows', () => {
   // NOW is 15:00 on 10 March in Nairobi; the paid-to texts are Nairobi's own time.
   /** @type {[string, string, boolean][]} */
   const rows = [
-    ['2025-03-10T23:00:00', 'ends today', true],
+    ['2025-03-10T23:00:00', '1 day left', true],
     ['2025-03-11T09:00:00', '1 day left', true],
-    ['2025-03-12T23:59:00', '2 days left', true],
-    ['2025-03-13T23:59:00', '3 days left', true],
-    ['2025-03-14T00:00:00', '4 days left', false],
+    ['2025-03-11T15:00:00', '1 day left', true],
+    [at(30 * HOUR), '2 days left', true],
+    ['2025-03-12T23:59:00', '3 days left', true],
+    ['2025-03-13T14:00:00', '3 days left', true],
+    [at(80 * HOUR), '4 days left', false],
+    ['2025-03-13T23:59:00', '4 days left', false],
   ];
   for (const [paidTo, words, noted] of rows) {
     const status = lineStatus({ subscriptionEnd: paidTo }, { arrived: true, currentlyOnline: true }, NOW);
@@ -94,6 +97,25 @@ test('days-left wording on the due line, and when the note shows', () => {
   }
   const ended = lineStatus({ subscriptionEnd: '2025-03-08T09:00:00' }, { arrived: false }, NOW);
   assert.match(ended.due, /^Ended 8 Mar$/);
+});
+
+test('the end in words stands beside the days left once it has come or comes by tomorrow', () => {
+  // NOW is 15:00 on 10 March in Nairobi.
+  /** @type {[string, string, string][]} */
+  const rows = [
+    ['2025-03-10T23:00:00', 'Paid to 10 Mar · 1 day left', 'Ends today at 23:00'],
+    [at(30 * HOUR), 'Paid to 11 Mar · 2 days left', 'Ends tomorrow at 21:00'],
+    ['2025-03-11T23:59:00', 'Paid to 11 Mar · 2 days left', 'Ends tomorrow at 23:59'],
+    ['2025-03-12T10:00:00', 'Paid to 12 Mar · 2 days left', ''],
+    [at(80 * HOUR), 'Paid to 13 Mar · 4 days left', ''],
+    ['2025-03-10T09:00:00', 'Ended 10 Mar', 'Ended today at 09:00'],
+    ['2025-03-07T09:00:00', 'Ended 7 Mar', 'Ended 3 days ago'],
+  ];
+  for (const [paidTo, due, left] of rows) {
+    const status = lineStatus({ subscriptionEnd: paidTo }, { arrived: true, currentlyOnline: true }, NOW);
+    assert.deepEqual([status.due, status.left], [due, left], paidTo);
+  }
+  assert.equal(lineStatus({}, { arrived: false }, NOW).left, '');
 });
 
 test('a paid-to moment gone by reads as ended, never as today, and no note asks to renew before it', () => {

@@ -35,7 +35,9 @@ function parseBody(text) {
  * @param {boolean} online whether the web view believes it is online
  */
 export function noResponse(online) {
-  return new ApiError(0, online ? UNREACHABLE_MESSAGE : OFFLINE_MESSAGE);
+  return online
+    ? new ApiError(0, UNREACHABLE_MESSAGE, undefined, 'unreachable')
+    : new ApiError(0, OFFLINE_MESSAGE, undefined, 'offline');
 }
 
 /**
@@ -48,10 +50,11 @@ export function noResponse(online) {
 export function payloadOf({ status, body }, token) {
   const value = parseBody(body);
   const message = isRecord(value) && typeof value.message === 'string' ? value.message : '';
-  if (status === 401) throw new ApiError(401, SIGN_IN_AGAIN_MESSAGE, token);
+  if (status === 401) throw new ApiError(401, SIGN_IN_AGAIN_MESSAGE, token, 'signInAgain');
   if (status < 200 || status >= 300 || (isRecord(value) && value.success === false)) {
-    const fallback = status === 404 ? NOT_AVAILABLE_MESSAGE : DEFAULT_MESSAGE;
-    throw new ApiError(status, message || fallback, token);
+    if (message) throw new ApiError(status, message, token);
+    if (status === 404) throw new ApiError(status, NOT_AVAILABLE_MESSAGE, token, 'notAvailable');
+    throw new ApiError(status, DEFAULT_MESSAGE, token, 'default');
   }
   if (isRecord(value) && 'success' in value && 'data' in value) return value.data;
   return value;

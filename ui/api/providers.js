@@ -17,7 +17,7 @@ const UNKNOWN_PROVIDER_MESSAGE = "We couldn't find that provider. Check the code
  */
 
 function unknownProvider() {
-  return new ApiError(404, UNKNOWN_PROVIDER_MESSAGE);
+  return new ApiError(404, UNKNOWN_PROVIDER_MESSAGE, undefined, 'unknownProvider');
 }
 
 /**
@@ -78,7 +78,7 @@ export function createProviders(request) {
    */
   async function resolveProvider(input) {
     const text = String(input ?? '').trim();
-    if (text === '') throw new ApiError(400, EMPTY_PROVIDER_MESSAGE);
+    if (text === '') throw new ApiError(400, EMPTY_PROVIDER_MESSAGE, undefined, 'emptyProvider');
     if (text.toUpperCase() === DEMO_CODE) return providerInfo(DEMO_CODE);
     const name = text
       .replace(/^https?:\/\//i, '')

@@ -9,6 +9,7 @@ import { handleError } from './frame/errors.js';
 import { kivBack } from './frame/back.js';
 import { listenForRefresh } from './frame/refresh.js';
 import { listenForReconnect } from './frame/reconnect.js';
+import { startLanguage } from './frame/language.js';
 import { providerView } from './screens/provider.js';
 import { signinView } from './screens/signin.js';
 import { homeView } from './screens/home.js';
@@ -55,7 +56,8 @@ function start() {
   window.addEventListener('hashchange', () => render());
   listenForRefresh();
   listenForReconnect();
-  render();
+  // The first drawing waits for the language: one that is not English is loaded first.
+  startLanguage().then(() => render());
 }
 
 if (typeof document !== 'undefined') start();
@@ -71,4 +73,5 @@ export { toast } from './frame/toast.js';
 export { confirmSheet } from './frame/sheet.js';
 export { busy } from './frame/busy.js';
 export { go, render } from './frame/navigation.js';
+export { chooseLanguage } from './frame/language.js';
 export { kivBack };

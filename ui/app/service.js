@@ -1,11 +1,10 @@
 // Service access: the page's one way to the service client, and what its failures
 // and answers say to the customer. The service client ships as a file of its own,
 // so this is the only module that imports it.
+import { t } from './language/messages.js';
 import {
   ApiError,
-  DEFAULT_MESSAGE,
   DEMO_CODE,
-  SIGN_IN_AGAIN_MESSAGE,
   demoPayments,
   demoSpeedTests,
   home,
@@ -18,7 +17,6 @@ import {
 export {
   ApiError,
   DEMO_CODE,
-  SIGN_IN_AGAIN_MESSAGE,
   demoPayments,
   demoSpeedTests,
   home,
@@ -61,13 +59,31 @@ function engineFailure(value) {
 }
 
 /**
+ * The service client's own failure texts, in the page's words.
+ * @type {Record<import('../api/api-error.js').OwnReason, import('./language/messages.js').MessageKey>}
+ */
+const OWN_FAILURES = {
+  default: 'error.default',
+  signInAgain: 'error.signInAgain',
+  offline: 'error.offline',
+  unreachable: 'error.unreachable',
+  notAvailable: 'error.notAvailable',
+  unknownProvider: 'error.unknownProvider',
+  emptyProvider: 'error.emptyProvider',
+};
+
+/**
  * The text a failure or an answer carries for the customer, or the fallback when it
- * carries none or carries the engine's words.
+ * carries none or carries the engine's words. The service client's own texts are said
+ * in the page's language; the service's are shown as it sent them.
  * @param {unknown} value
  * @param {string} [fallback]
  */
-export function messageOf(value, fallback = DEFAULT_MESSAGE) {
+export function messageOf(value, fallback = t('error.default')) {
   if (engineFailure(value)) return fallback;
+  if (value instanceof ApiError && value.reason && Object.hasOwn(OWN_FAILURES, value.reason)) {
+    return t(OWN_FAILURES[value.reason]);
+  }
   const message = value instanceof Object && 'message' in value ? value.message : '';
   return typeof message === 'string' && message !== '' ? message : fallback;
 }
@@ -81,7 +97,7 @@ export function messageOf(value, fallback = DEFAULT_MESSAGE) {
  */
 export function recordToDraw(answer) {
   if (typeof answer === 'object' && answer !== null && !Array.isArray(answer)) return answer;
-  throw new Error(DEFAULT_MESSAGE);
+  throw new Error(t('error.default'));
 }
 
 /**
@@ -93,7 +109,7 @@ export function recordToDraw(answer) {
  */
 export function listToDraw(answer) {
   if (Array.isArray(answer)) return answer;
-  throw new Error(DEFAULT_MESSAGE);
+  throw new Error(t('error.default'));
 }
 
 /**

@@ -1,6 +1,7 @@
 // The demo provider as the page ships it in demo.js: a pretend provider that answers
 // every route of the service API inside the page, from state of its own.
 import { fail, fields } from './answers.js';
+import { ownWords } from './own-words.js';
 import { initialState } from './state.js';
 import { pastSpeedTests } from './speed-results.js';
 import { pastPayments } from './past-payments.js';
@@ -72,7 +73,7 @@ export function createDemo({
   async function demoFetch(method, path, body, token) {
     await new Promise((resolve) => later(() => resolve(undefined), 250 + random() * 250));
     const route = routes.get(`${method} ${path.split('?')[0]}`);
-    return route ? route(fields(body)) : fail(404, 'Not available in the demo.');
+    return route ? route(fields(body)) : fail(404, ownWords().notInDemo);
   }
 
   return demoFetch;

@@ -30,6 +30,10 @@ const LOOPBACK_HOSTS = new Set(['127.0.0.1', 'localhost', '[::1]']);
  * @property {boolean | number} [clock] install Playwright's fake clock before the page
  *   loads, at the given time (milliseconds since the epoch) or at the real one
  * @property {number} [now] a moment the page's Date reads at all times, while its timers run
+ * @property {string} [locale] the browser's language, which sets navigator.languages
+ *   as the host sets the web view's preferred languages; Chromium's own when absent
+ * @property {(context: import('playwright-core').BrowserContext) => Promise<void>} [prepare]
+ *   runs on the fresh context before the page loads, e.g. to answer a page file itself
  *
  * @typedef {object} OpenedApp
  * @property {import('playwright-core').Page} page
@@ -62,8 +66,8 @@ export async function startSuite({ browserArgs = [] } = {}) {
      * @param {OpenOptions} [options]
      * @returns {Promise<OpenedApp>}
      */
-    async open({ storage = {}, hash = '', clock = false, now } = {}) {
-      const context = await browser.newContext();
+    async open({ storage = {}, hash = '', clock = false, now, locale, prepare } = {}) {
+      const context = await browser.newContext(locale ? { locale } : {});
       /** @type {string[]} */
       const outsideRequests = [];
       await context.route(
@@ -78,6 +82,7 @@ export async function startSuite({ browserArgs = [] } = {}) {
         (route) => route.abort(),
       );
       await context.addInitScript(seedStorage, storageEntries(storage));
+      await prepare?.(context);
       if (clock !== false) await context.clock.install(typeof clock === 'number' ? { time: clock } : undefined);
       if (now !== undefined) await context.clock.setFixedTime(now);
       const page = await context.newPage();

@@ -1,5 +1,6 @@
 // The copy control beside a code the customer types somewhere else: the code itself
 // stays selectable text, and the button puts it on the clipboard.
+import { t } from '../language/messages.js';
 import { html } from '../lib/markup.js';
 import { icon } from '../lib/icons.js';
 import { findAll } from '../lib/dom.js';
@@ -9,7 +10,7 @@ import { toast } from './toast.js';
  * @param {string} code
  * @param {string} [label] what the button says to assistive technology
  */
-export function copyButton(code, label = `Copy code ${code}`) {
+export function copyButton(code, label = t('frame.copyCode', { code })) {
   return html`<button class="iconbtn copy" type="button" aria-label="${label}" data-copy="${code}">${icon(
     'copy',
   )}</button>`;
@@ -21,10 +22,10 @@ async function copy(text) {
     await navigator.clipboard.writeText(text);
   } catch {
     // No clipboard outside a secure context, or the system said no.
-    toast("Couldn't copy the code. Select it and copy it yourself.", 'bad');
+    toast(t('frame.copyFailed'), 'bad');
     return;
   }
-  toast('Copied.');
+  toast(t('frame.copied'));
 }
 
 /** @param {ParentNode} root the drawn screen */

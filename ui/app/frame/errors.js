@@ -1,5 +1,6 @@
 // The page's one error policy for failed actions.
-import { SIGN_IN_AGAIN_MESSAGE, messageOf, refusedSession } from '../service.js';
+import { messageOf, refusedSession } from '../service.js';
+import { t } from '../language/messages.js';
 import { homeSession, wifiSession } from '../state/sessions.js';
 import { tokenRefused } from '../state/events.js';
 import { toast } from './toast.js';
@@ -24,7 +25,7 @@ export function applyErrorPolicy(failure) {
   } else if (token && homeSession && token === homeSession.token) {
     tokenRefused('home');
   }
-  return { message: SIGN_IN_AGAIN_MESSAGE, kind: '', target };
+  return { message: t('error.signInAgain'), kind: '', target };
 }
 
 /**

@@ -4,9 +4,19 @@
 // so a control is found again by its tag and attributes, and among identical ones by
 // its order.
 
-// Attributes a drawing's own handling changes after the markup is in place: the
-// heading's tab index, a busy button's state.
-const CHANGED_IN_PLACE = new Set(['tabindex', 'disabled', 'aria-busy']);
+// Attributes a drawing's own handling changes after the markup is in place (the
+// heading's tab index, a busy button's state), and those a drawing in another
+// language words differently (the language choice's pressed state included).
+const CHANGED_IN_PLACE = new Set([
+  'tabindex',
+  'disabled',
+  'aria-busy',
+  'aria-pressed',
+  'aria-label',
+  'placeholder',
+  'title',
+  'alt',
+]);
 
 /** @param {Element} element */
 function signature(element) {

@@ -2,6 +2,7 @@
 // under way only the newest reaches the screen.
 import { messageOf, refusedSession, unreachable } from '../service.js';
 import { homeSession, provider, wifiSession } from '../state/sessions.js';
+import { t } from '../language/messages.js';
 import { Markup, html } from '../lib/markup.js';
 import { page } from './page.js';
 import { cancelSheets } from './sheet.js';
@@ -131,9 +132,9 @@ function errorPage(failure) {
   const offline = unreachable(failure) ? html` data-offline` : html``;
   return {
     html: page({
-      title: 'Something went wrong',
+      title: t('frame.errorTitle'),
       back: '#/',
-      body: html`<div class="card"${offline}><p>${messageOf(failure)}</p><button class="btn" id="retry" type="button">Try again</button></div>`,
+      body: html`<div class="card"${offline}><p>${messageOf(failure)}</p><button class="btn" id="retry" type="button">${t('frame.tryAgain')}</button></div>`,
     }),
     /** @param {HTMLElement} root */
     mount(root) {

@@ -1,6 +1,7 @@
 // The frame every screen is drawn in: header bar, content, tab bar, brand row,
 // footer and the empty line.
 import { feature, homeSession, provider } from '../state/sessions.js';
+import { t } from '../language/messages.js';
 import { html } from '../lib/markup.js';
 import { icon } from '../lib/icons.js';
 
@@ -18,12 +19,12 @@ import { icon } from '../lib/icons.js';
 
 /** @param {PageParts} parts */
 export function page({ title, back, action, body, tab, header }) {
-  const backLink = back && html`<a class="iconbtn" href="${back}" aria-label="Back">${icon('back')}</a>`;
+  const backLink = back && html`<a class="iconbtn" href="${back}" aria-label="${t('frame.back')}">${icon('back')}</a>`;
   const bar =
     title !== undefined && title !== null && html`<header class="bar">${backLink}<h1>${title}</h1>${action}</header>`;
   const tabBar =
     tab &&
-    html`<nav class="tabs" aria-label="Main">${tabs().map((entry) =>
+    html`<nav class="tabs" aria-label="${t('frame.tabs')}">${tabs().map((entry) =>
       entry.id === tab
         ? html`<a href="#/${entry.id}" class="on" aria-current="page">${icon(entry.icon)}<span>${entry.label}</span></a>`
         : html`<a href="#/${entry.id}">${icon(entry.icon)}<span>${entry.label}</span></a>`,
@@ -34,11 +35,11 @@ export function page({ title, back, action, body, tab, header }) {
 /** @returns {{id: string, label: string, icon: string}[]} */
 export function tabs() {
   return [
-    homeSession && { id: 'home', label: 'Home', icon: 'home' },
-    feature('usage') && { id: 'usage', label: 'Usage', icon: 'usage' },
-    feature('router') && { id: 'router', label: 'Router', icon: 'router' },
-    { id: 'hotspot', label: 'Hotspot', icon: 'wifi' },
-    { id: 'help', label: 'Help', icon: 'help' },
+    homeSession && { id: 'home', label: t('tab.home'), icon: 'home' },
+    feature('usage') && { id: 'usage', label: t('tab.usage'), icon: 'usage' },
+    feature('router') && { id: 'router', label: t('tab.router'), icon: 'router' },
+    { id: 'hotspot', label: t('tab.hotspot'), icon: 'wifi' },
+    { id: 'help', label: t('tab.help'), icon: 'help' },
   ].filter((entry) => !!entry);
 }
 

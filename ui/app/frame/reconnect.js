@@ -4,6 +4,7 @@
 // every switch between windows brings one), and when the customer presses the
 // banner's retry control. Only the screen is read again: an action that failed is
 // never sent again on its own.
+import { t } from '../language/messages.js';
 import { html } from '../lib/markup.js';
 import { offlineText } from '../lib/seen-at.js';
 import { appRoot, redraw } from './navigation.js';
@@ -56,7 +57,7 @@ export function offlineBanner(at, now) {
   return html`<div class="offline" role="status" data-offline><p>${offlineText(
     at,
     now,
-  )}</p><button type="button" class="btn small ghost">Try again</button></div>`;
+  )}</p><button type="button" class="btn small ghost">${t('frame.tryAgain')}</button></div>`;
 }
 
 /**

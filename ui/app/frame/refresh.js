@@ -1,6 +1,7 @@
 // The refresh control of screens that show what a device last reported, for a
 // desktop has no pull-down gesture. F5 presses it while such a screen is shown; on
 // any other screen F5 stays the browser's reload.
+import { t } from '../language/messages.js';
 import { html } from '../lib/markup.js';
 import { icon } from '../lib/icons.js';
 import { appRoot, render, renderSeq } from './navigation.js';
@@ -8,7 +9,7 @@ import { appRoot, render, renderSeq } from './navigation.js';
 const SELECTOR = 'button[data-refresh]';
 
 export function refreshButton() {
-  return html`<button class="iconbtn refresh" type="button" aria-label="Refresh" data-refresh>${icon(
+  return html`<button class="iconbtn refresh" type="button" aria-label="${t('frame.refresh')}" data-refresh>${icon(
     'refresh',
   )}</button>`;
 }

@@ -1,4 +1,5 @@
 // Confirmation sheets. A sheet belongs to the screen that opened it.
+import { t } from '../language/messages.js';
 import { html } from '../lib/markup.js';
 
 /**
@@ -51,7 +52,7 @@ export function confirmSheet(title, text, okLabel, danger = false) {
     backdrop.innerHTML =
       String(html`<div class="sheet" role="dialog" aria-modal="true" tabindex="-1" aria-labelledby="sheet-t" aria-describedby="sheet-d">
 <h2 id="sheet-t">${title}</h2><p id="sheet-d">${text}</p>
-<div class="row2"><button type="button" class="btn ghost">Cancel</button><button type="button" class="${
+<div class="row2"><button type="button" class="btn ghost">${t('frame.cancel')}</button><button type="button" class="${
         danger ? 'btn danger' : 'btn'
       }">${okLabel}</button></div></div>`);
     const [cancelButton, okButton] = backdrop.querySelectorAll('button');

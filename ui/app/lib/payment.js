@@ -1,5 +1,6 @@
 // What the renewal and purchase screens share while an M-Pesa payment is on its way:
 // how often they look for it, and the cards they show meanwhile.
+import { t } from '../language/messages.js';
 import { html } from './markup.js';
 
 export const PAYMENT_CHECK_MS = 4000;
@@ -7,7 +8,7 @@ export const PAYMENT_CHECKS = 30;
 
 /** @param {string} line what to do on the phone */
 export function checkYourPhoneCard(line) {
-  return html`<div class="card center stack"><span class="spin big" aria-hidden="true"></span><b>Check your phone</b><p class="muted">${line}</p></div>`;
+  return html`<div class="card center stack"><span class="spin big" aria-hidden="true"></span><b>${t('payment.checkPhone')}</b><p class="muted">${line}</p></div>`;
 }
 
 /**
@@ -15,5 +16,5 @@ export function checkYourPhoneCard(line) {
  * @param {import('./markup.js').Markup} [next] what to do meanwhile
  */
 export function notSeenYetCard(line, next = html``) {
-  return html`<div class="card center stack"><b>We haven't seen the payment yet</b><p class="muted">${line}</p>${next}</div>`;
+  return html`<div class="card center stack"><b>${t('payment.notSeenYet')}</b><p class="muted">${line}</p>${next}</div>`;
 }

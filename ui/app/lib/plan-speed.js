@@ -1,4 +1,5 @@
 // The speed a plan promises, read from its name, and a measured speed set against it.
+import { t } from '../language/messages.js';
 import { FASTEST_MBPS } from './speed-history.js';
 
 /** A number followed by Mbps or Gbps, as plan names carry it: "Home 20 Mbps", "10Mbps". */
@@ -35,8 +36,8 @@ export function reachesShare(speed, plan, percent) {
  * @param {number} plan Mbps
  */
 export function planComparison(speed, plan) {
-  if (reachesShare(speed, plan, 120)) return `Latest result: faster than your plan's ${plan} Mbps.`;
-  if (reachesShare(speed, plan, 80)) return 'Latest result: about what your plan gives.';
-  if (reachesShare(speed, plan, 50)) return `Latest result: a bit below your plan's ${plan} Mbps.`;
-  return `Latest result: well below your plan's ${plan} Mbps.`;
+  if (reachesShare(speed, plan, 120)) return t('speed.fasterThanPlan', { plan });
+  if (reachesShare(speed, plan, 80)) return t('speed.aboutPlan');
+  if (reachesShare(speed, plan, 50)) return t('speed.bitBelowPlan', { plan });
+  return t('speed.wellBelowPlan', { plan });
 }

@@ -1,6 +1,7 @@
 // What a screen drawn from earlier answers says about when they came, in Nairobi
 // time: the time alone for today, "yesterday" and the time for the day before, and
 // the date with the time for anything older (or later: a clock set back).
+import { t } from '../language/messages.js';
 import { platformDate, platformDay, platformTime } from './formats.js';
 
 /**
@@ -22,9 +23,9 @@ function seenDay(at, now) {
  */
 export function updatedText(at, now) {
   const { day, date, time } = seenDay(at, now);
-  if (day === 'today') return `Updated ${time}`;
-  if (day === 'yesterday') return `Updated yesterday ${time}`;
-  return `Updated ${date}, ${time}`;
+  if (day === 'today') return t('frame.updatedToday', { time });
+  if (day === 'yesterday') return t('frame.updatedYesterday', { time });
+  return t('frame.updatedOn', { date, time });
 }
 
 /**
@@ -33,9 +34,9 @@ export function updatedText(at, now) {
  * @param {number} now
  */
 export function offlineText(at, now) {
-  if (at === null) return "You're offline.";
+  if (at === null) return t('frame.offline');
   const { day, date, time } = seenDay(at, now);
-  if (day === 'today') return `You're offline. Showing what we saw at ${time}.`;
-  if (day === 'yesterday') return `You're offline. Showing what we saw yesterday at ${time}.`;
-  return `You're offline. Showing what we saw on ${date} at ${time}.`;
+  if (day === 'today') return t('frame.offlineToday', { time });
+  if (day === 'yesterday') return t('frame.offlineYesterday', { time });
+  return t('frame.offlineOn', { date, time });
 }

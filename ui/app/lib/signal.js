@@ -1,13 +1,15 @@
 // The router's signal grades: the words the service uses and what the customer reads.
+import { t } from '../language/messages.js';
 
 /** @typedef {'good' | 'weak' | 'bad' | 'unknown'} SignalGrade */
 
-const SIGNAL_TEXTS = /** @type {Record<SignalGrade, string>} */ ({
-  good: 'Signal is good',
-  weak: 'Signal is weak',
-  bad: 'Signal problem',
-  unknown: 'Signal not known',
-});
+/** @type {Record<SignalGrade, import('../language/messages.js').MessageKey>} */
+const SIGNAL_TEXTS = {
+  good: 'signal.good',
+  weak: 'signal.weak',
+  bad: 'signal.bad',
+  unknown: 'signal.unknown',
+};
 
 /**
  * @param {unknown} signal
@@ -23,7 +25,7 @@ function isGrade(signal) {
  * @param {unknown} signal
  */
 export function signalText(signal) {
-  return isGrade(signal) ? SIGNAL_TEXTS[signal] : 'Router';
+  return t(isGrade(signal) ? SIGNAL_TEXTS[signal] : 'signal.none');
 }
 
 /**

@@ -1,5 +1,6 @@
 // The kept speed results as the speed-test screen shows them: the newest set against
 // the plan, a small chart and the list, which is also what a screen reader reads.
+import { t } from '../language/messages.js';
 import { html } from './markup.js';
 import { fmtDateTime } from './formats.js';
 import { planComparison } from './plan-speed.js';
@@ -14,7 +15,8 @@ const CHART_HEADROOM = 8;
 const CHART_MIN_SLOTS = 8;
 const BAR_SHARE = 0.6;
 
-const TEST_NAMES = { router: 'Router test', phone: 'Phone test' };
+/** @type {Record<SpeedResult['test'], import('../language/messages.js').MessageKey>} */
+const TEST_NAMES = { router: 'speed.routerTest', phone: 'speed.phoneTest' };
 
 /** @param {number} speed Mbps */
 const mbps = (speed) => speed.toFixed(1);
@@ -40,18 +42,18 @@ export function speedChart(results, plan) {
   });
   const planY = plan && round(CHART_HEIGHT - (plan / top) * room);
   const planLine = plan && html`<line class="plan-line" x1="0" x2="${CHART_WIDTH}" y1="${planY}" y2="${planY}"/>`;
-  const label = `Download speeds of the last ${results.length === 1 ? 'test' : `${results.length} tests`}, oldest first${
-    plan ? `, against your plan's ${plan} Mbps` : ''
-  }. The list below gives each one.`;
+  const label = plan
+    ? t('speed.chartLabelPlan', { count: results.length, plan })
+    : t('speed.chartLabel', { count: results.length });
   return html`<svg class="speed-chart" viewBox="0 0 ${CHART_WIDTH} ${CHART_HEIGHT}" role="img" aria-label="${label}">${bars}${planLine}</svg>`;
 }
 
 /** @param {SpeedResult} result */
 function resultRow(result) {
-  const up = result.up !== undefined && ` · ${mbps(result.up)} Mbps up`;
-  return html`<div class="row"><span class="grow"><b>${TEST_NAMES[result.test]}</b><small>${fmtDateTime(
+  const up = result.up !== undefined && t('speed.resultUp', { speed: mbps(result.up) });
+  return html`<div class="row"><span class="grow"><b>${t(TEST_NAMES[result.test])}</b><small>${fmtDateTime(
     new Date(result.at).toISOString(),
-  )}${up}</small></span><span class="price">${mbps(result.down)} Mbps</span></div>`;
+  )}${up}</small></span><span class="price">${t('speed.resultDown', { speed: mbps(result.down) })}</span></div>`;
 }
 
 /**
@@ -60,11 +62,11 @@ function resultRow(result) {
  */
 export function speedResults(results, plan) {
   if (results.length === 0) {
-    return html`<h2 class="section">Recent results</h2>
-<p class="hint">No results yet. Tests you run are kept on this computer.</p>`;
+    return html`<h2 class="section">${t('speed.recent')}</h2>
+<p class="hint">${t('speed.noResults')}</p>`;
   }
   const comparison = plan && html`<p class="note">${planComparison(results[0].down, plan)}</p>`;
-  return html`<h2 class="section">Recent results</h2>
+  return html`<h2 class="section">${t('speed.recent')}</h2>
 ${comparison}<div class="card">${speedChart(results, plan)}</div>
 <div class="card list">${results.map(resultRow)}</div>`;
 }

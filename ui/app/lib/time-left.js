@@ -1,6 +1,7 @@
-// The time left on a plan or a bundle in words, by the calendar and clock in Nairobi:
-// "3 days left", "Ends today at 23:00", "Ended 2 days ago".
-import { daysLeft, parseDate, platformDay, platformTime } from './formats.js';
+// The end of a plan or a bundle in words, by the calendar and clock in Nairobi:
+// "Ends today at 23:00", "Ends Thu 4 Sept at 12:00", "Ended 2 days ago".
+import { t } from '../language/messages.js';
+import { parseDate, platformDay, platformTime, platformWeekdayDate, relativeDay } from './formats.js';
 
 /**
  * @param {string | null | undefined} end the paid-to or expiry date-time of the service
@@ -9,16 +10,26 @@ import { daysLeft, parseDate, platformDay, platformTime } from './formats.js';
  */
 export function timeLeftText(end, now = Date.now()) {
   const date = parseDate(end);
-  const days = daysLeft(end, now);
-  if (!date || days === null) return '';
-  const clock = platformTime(date.getTime());
-  if (date.getTime() > now) {
-    if (days === 0) return `Ends today at ${clock}`;
-    if (days === 1) return `Ends tomorrow at ${clock}`;
-    return `${days} days left`;
+  if (!date) return '';
+  const moment = date.getTime();
+  const time = platformTime(moment);
+  const days = platformDay(moment) - platformDay(now);
+  if (moment > now) {
+    if (days === 0 || days === 1) return t('timeLeft.endsAt', { day: relativeDay(days), time });
+    return t('timeLeft.endsOn', { date: platformWeekdayDate(moment, now), time });
   }
-  const daysAgo = platformDay(now) - platformDay(date.getTime());
-  if (daysAgo === 0) return `Ended today at ${clock}`;
-  if (daysAgo === 1) return 'Ended yesterday';
-  return `Ended ${daysAgo} days ago`;
+  if (days === 0) return t('timeLeft.endedAt', { day: relativeDay(0), time });
+  if (days === -1) return t('timeLeft.endedYesterday', { day: relativeDay(-1) });
+  return t('timeLeft.endedDaysAgo', { days: -days });
+}
+
+/**
+ * Whether the end has come or comes by tomorrow's end in Nairobi: when the overview
+ * says it in words beside the days left.
+ * @param {string | null | undefined} end
+ * @param {number} [now] milliseconds since the epoch
+ */
+export function endsByTomorrow(end, now = Date.now()) {
+  const date = parseDate(end);
+  return date !== null && platformDay(date.getTime()) - platformDay(now) <= 1;
 }

@@ -3,6 +3,7 @@
 import { DEMO_CODE, demoPayments } from '../service.js';
 import { feature, provider } from '../state/sessions.js';
 import { paymentsOf, startBookWith } from '../state/payment-book.js';
+import { t } from '../language/messages.js';
 import { html } from '../lib/markup.js';
 import { fmtNairobiDateTime, money } from '../lib/formats.js';
 import { copyButton, mountCopyButtons } from '../frame/copy.js';
@@ -14,18 +15,29 @@ import { copyButton, mountCopyButtons } from '../frame/copy.js';
  */
 
 /** @type {Record<Ending, string>} */
-const ENDING_WORDS = { pending: 'Waiting', paid: 'Paid', unconfirmed: 'Not confirmed', failed: 'Failed' };
+/** @type {Record<import('../lib/local-payments.js').Ending, import('../language/messages.js').MessageKey>} */
+const ENDING_WORDS = {
+  pending: 'payment.waiting',
+  paid: 'payment.paid',
+  unconfirmed: 'payment.unconfirmed',
+  failed: 'payment.failed',
+};
 
 /**
  * What the report of a payment not confirmed says, for the customer to send or change.
  * @param {LocalPayment} payment
  */
 export function reportText(payment) {
-  const what = payment.what === '' ? '' : ` for ${payment.what}`;
-  const reference = payment.reference === '' ? '' : `, checkout reference ${payment.reference}`;
-  return `M-Pesa payment of ${money(payment.amount, payment.currency)}${what} on ${fmtNairobiDateTime(
-    payment.at,
-  )}${reference}. It hasn't shown yet.`;
+  const values = {
+    amount: money(payment.amount, payment.currency),
+    what: payment.what,
+    time: fmtNairobiDateTime(payment.at),
+    reference: payment.reference,
+  };
+  if (payment.what === '') {
+    return t(payment.reference === '' ? 'payment.reportText' : 'payment.reportTextReference', values);
+  }
+  return t(payment.reference === '' ? 'payment.reportTextFor' : 'payment.reportTextForReference', values);
 }
 
 /**
@@ -45,9 +57,9 @@ const reportsTaken = () => feature('support');
  */
 export function dontPayAgain(payment) {
   const next = reportsTaken()
-    ? html`<a class="btn ghost" href="${reportAddress(payment)}">Report this payment</a>`
-    : html`<a class="btn ghost" href="#/help">Contact your provider</a>`;
-  return html`<p>Don't pay again yet. It may still go through.</p>${next}`;
+    ? html`<a class="btn ghost" href="${reportAddress(payment)}">${t('payment.report')}</a>`
+    : html`<a class="btn ghost" href="#/help">${t('payment.contact')}</a>`;
+  return html`<p>${t('payment.dontPayAgain')}</p>${next}`;
 }
 
 /**
@@ -57,17 +69,17 @@ export function dontPayAgain(payment) {
 function paymentRow(payment, reportable) {
   const amount = money(payment.amount, payment.currency);
   const when = fmtNairobiDateTime(payment.at);
-  const details = [when, payment.phoneEnd && `Phone ending ${payment.phoneEnd}`, payment.provider]
+  const details = [when, payment.phoneEnd && t('payment.phoneEnding', { digits: payment.phoneEnd }), payment.provider]
     .filter(Boolean)
     .join(' · ');
   const report =
     reportable &&
     payment.ending === 'unconfirmed' &&
-    html`<a class="btn small ghost" href="${reportAddress(payment)}" aria-label="Report this payment of ${amount}, ${when}">Report</a>`;
+    html`<a class="btn small ghost" href="${reportAddress(payment)}" aria-label="${t('payment.reportLabel', { amount, time: when })}">${t('payment.reportShort')}</a>`;
   return html`<div class="row"><span class="grow"><b>${amount}${payment.what && ` · ${payment.what}`}</b><small>${details}</small><small>${
-    payment.reference ? `Ref ${payment.reference}` : 'No reference'
-  }</small>${report}</span><span class="${payment.ending === 'paid' ? 'tag ok' : 'tag'}">${ENDING_WORDS[payment.ending]}</span>${
-    payment.reference && copyButton(payment.reference, `Copy reference ${payment.reference}`)
+    payment.reference ? t('payment.reference', { reference: payment.reference }) : t('payment.noReference')
+  }</small>${report}</span><span class="${payment.ending === 'paid' ? 'tag ok' : 'tag'}">${t(ENDING_WORDS[payment.ending])}</span>${
+    payment.reference && copyButton(payment.reference, t('payment.copyReference', { reference: payment.reference }))
   }</div>`;
 }
 
@@ -79,7 +91,7 @@ function paymentList(mode) {
   const payments = paymentsOf(mode);
   if (payments.length === 0) return html``;
   const reportable = reportsTaken();
-  return html`<h2 class="section">Payments on this computer</h2><div class="card list">${payments.map((payment) =>
+  return html`<h2 class="section">${t('payment.onThisComputer')}</h2><div class="card list">${payments.map((payment) =>
     paymentRow(payment, reportable),
   )}</div>`;
 }

@@ -3,6 +3,7 @@
 // check for the payment every four seconds, write down in the payment book how it
 // ended, and show the card that says the payment was not seen yet.
 import { ApiError } from '../service.js';
+import { t } from '../language/messages.js';
 import { provider } from '../state/sessions.js';
 import { endPayment, generation, paymentsOf, recordPayment } from '../state/payment-book.js';
 import { fmtNairobiDateTime, money } from '../lib/formats.js';
@@ -69,11 +70,12 @@ export async function payAgainAgreed(mode, amount, now) {
   const duplicate = unconfirmedDuplicate(paymentsOf(mode), amount, now);
   if (!duplicate) return true;
   return confirmSheet(
-    'Pay again?',
-    `Your payment of ${money(duplicate.amount, duplicate.currency)} on ${fmtNairobiDateTime(
-      duplicate.at,
-    )} isn't confirmed yet. If it goes through, you'll pay twice.`,
-    'Pay again',
+    t('payment.payAgainTitle'),
+    t('payment.payAgainText', {
+      amount: money(duplicate.amount, duplicate.currency),
+      time: fmtNairobiDateTime(duplicate.at),
+    }),
+    t('payment.payAgain'),
   );
 }
 

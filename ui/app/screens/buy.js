@@ -3,6 +3,7 @@
 import { hotspot } from '../service.js';
 import { provider, providerCode, wifiSession, ws } from '../state/sessions.js';
 import { hotspotSignIn } from '../state/events.js';
+import { t } from '../language/messages.js';
 import { html } from '../lib/markup.js';
 import { intlPhone, localPhone, money } from '../lib/formats.js';
 import { find } from '../lib/dom.js';
@@ -108,14 +109,14 @@ export async function buyView(params) {
   }
   return {
     html: page({
-      title: 'Buy Wi-Fi',
+      title: t('buy.title'),
       back: '#/hotspot',
-      body: html`<div class="card stack"><div class="kv"><span>Bundle</span><b>${offer.planName}</b></div><div class="kv"><span>Price</span><b>${money(
+      body: html`<div class="card stack"><div class="kv"><span>${t('buy.bundle')}</span><b>${offer.planName}</b></div><div class="kv"><span>${t('buy.price')}</span><b>${money(
         offer.price,
         offer.currency,
-      )}</b></div><form class="stack" id="buy"><label class="field">M-Pesa number<input type="tel" name="phone" autocomplete="tel" value="${localPhone(
+      )}</b></div><form class="stack" id="buy"><label class="field">${t('pay.number')}<input type="tel" name="phone" autocomplete="tel" value="${localPhone(
         wifiSession?.phone,
-      )}" required></label><button class="btn mpesa" type="submit">Pay with M-Pesa</button></form></div><div id="waiting" aria-live="polite" hidden></div><p class="hint center">You get a code you can use on the hotspot any time. It's also sent to you by SMS.</p>${paymentSection()}`,
+      )}" required></label><button class="btn mpesa" type="submit">${t('pay.withMpesa')}</button></form></div><div id="waiting" aria-live="polite" hidden></div><p class="hint center">${t('buy.codeHint')}</p>${paymentSection()}`,
     }),
     mount(root) {
       const form = find(root, '#buy', HTMLFormElement);
@@ -136,13 +137,13 @@ export async function buyView(params) {
             if (wifiSession) newBundle = newBundleWatch(await bundlesBefore());
           },
           send: () => hotspot.buy(providerCode(), offer.id, phone),
-          prompt: (purchase) => purchase?.message || 'Enter your M-Pesa PIN.',
+          prompt: (purchase) => purchase?.message || t('buy.enterPin'),
           check: (purchase) => paymentSeen(purchase, newBundle, chosen),
           seen: () => {
-            toast('Paid. Your bundle is ready.');
+            toast(t('buy.paid'));
             go('#/hotspot');
           },
-          notSeenLine: 'If you paid, your code arrives by SMS in a few minutes.',
+          notSeenLine: t('buy.notSeen'),
           shown: rememberScreen(),
           waiting,
           list,

@@ -1,8 +1,9 @@
 // The connected devices screen (route `clients`).
 import { home } from '../service.js';
 import { hs } from '../state/sessions.js';
+import { t } from '../language/messages.js';
 import { html } from '../lib/markup.js';
-import { LOCALE } from '../lib/formats.js';
+import { nameCollator } from '../lib/formats.js';
 import { icon } from '../lib/icons.js';
 import { empty, page } from '../frame/page.js';
 import { refreshButton } from '../frame/refresh.js';
@@ -15,8 +16,6 @@ function deviceName(device) {
   return typeof device.name === 'string' && device.name !== '' ? device.name : null;
 }
 
-const deviceCollator = new Intl.Collator(LOCALE);
-
 /**
  * Devices connected now first, then by name as people sort; "~" stands in for a
  * missing name, which collates ahead of digits and letters.
@@ -26,7 +25,7 @@ export function orderDevices(devices) {
   return [...devices].sort(
     (first, second) =>
       Number(second.active === true) - Number(first.active === true) ||
-      deviceCollator.compare(deviceName(first) ?? '~', deviceName(second) ?? '~'),
+      nameCollator().compare(deviceName(first) ?? '~', deviceName(second) ?? '~'),
   );
 }
 
@@ -34,8 +33,8 @@ export function orderDevices(devices) {
 function deviceRow(device) {
   const active = device.active === true;
   const cable = device.connection === 'cable';
-  const label = html`<span class="grow"><b>${deviceName(device) ?? 'Unnamed device'}</b><small>${`${device.ip ?? ''} · ${device.mac ?? ''}`}</small></span>`;
-  return html`<div class="${active ? 'row' : 'row dim'}"><span class="ic">${icon(cable ? 'cable' : 'wifi')}</span>${label}<small>${active ? (cable ? 'Cable' : 'Wi-Fi') : 'Offline'}</small></div>`;
+  const label = html`<span class="grow"><b>${deviceName(device) ?? t('devices.unnamed')}</b><small>${`${device.ip ?? ''} · ${device.mac ?? ''}`}</small></span>`;
+  return html`<div class="${active ? 'row' : 'row dim'}"><span class="ic">${icon(cable ? 'cable' : 'wifi')}</span>${label}<small>${t(active ? (cable ? 'devices.cable' : 'devices.wifi') : 'devices.offline')}</small></div>`;
 }
 
 /** @type {View} */
@@ -45,8 +44,8 @@ export async function devicesView() {
   /** @param {string} connection */
   const activeOn = (connection) =>
     devices.filter((device) => device.active === true && device.connection === connection).length;
-  const body = html`<div class="row2 stats"><div class="card"><span class="big-num">${activeOn('wifi')}</span><small class="muted">on Wi-Fi</small></div><div class="card"><span class="big-num">${activeOn('cable')}</span><small class="muted">on cable</small></div></div>
-<div class="card list">${devices.length ? devices.map(deviceRow) : empty('No devices reported yet.')}</div>
-<p class="hint">As last reported by your router. Pull down or come back in a minute for a fresh list. Don't recognise a device? Change the Wi-Fi password.</p>`;
-  return page({ title: 'Connected devices', back: '#/router', action: refreshButton(), body });
+  const body = html`<div class="row2 stats"><div class="card"><span class="big-num">${activeOn('wifi')}</span><small class="muted">${t('devices.onWifi')}</small></div><div class="card"><span class="big-num">${activeOn('cable')}</span><small class="muted">${t('devices.onCable')}</small></div></div>
+<div class="card list">${devices.length ? devices.map(deviceRow) : empty(t('devices.none'))}</div>
+<p class="hint">${t('devices.hint')}</p>`;
+  return page({ title: t('devices.title'), back: '#/router', action: refreshButton(), body });
 }

@@ -2,6 +2,7 @@
 import { home } from '../service.js';
 import { config, feature, homeSession, hs, provider, wifiSession } from '../state/sessions.js';
 import { providerReset, signOut } from '../state/events.js';
+import { t } from '../language/messages.js';
 import { html } from '../lib/markup.js';
 import { fmtDate, intlPhone, localPhone } from '../lib/formats.js';
 import { icon } from '../lib/icons.js';
@@ -13,6 +14,7 @@ import { findAll } from '../lib/dom.js';
 import { empty, footer, page } from '../frame/page.js';
 import { confirmSheet } from '../frame/sheet.js';
 import { go, render } from '../frame/navigation.js';
+import { languageChoice, mountLanguageChoice } from '../frame/language.js';
 
 /** @typedef {import('../frame/navigation.js').View} View */
 
@@ -62,13 +64,14 @@ export function chatAddress(phone) {
   return `${CLICK_TO_CHAT_ORIGIN}/${intlPhone(phone)}`;
 }
 
-const STATUS_WORDS = /** @type {Record<string, string>} */ ({
-  OPEN: 'Open',
-  IN_PROGRESS: 'Being worked on',
-  RESOLVED: 'Fixed',
-  CLOSED: 'Closed',
-  PENDING: 'Waiting',
-});
+/** @type {Record<string, import('../language/messages.js').MessageKey>} */
+const STATUS_WORDS = {
+  OPEN: 'help.open',
+  IN_PROGRESS: 'help.inProgress',
+  RESOLVED: 'help.resolved',
+  CLOSED: 'help.closed',
+  PENDING: 'help.pending',
+};
 const SETTLED_STATUSES = ['RESOLVED', 'CLOSED'];
 
 /**
@@ -80,7 +83,7 @@ export function statusWord(status) {
   if (status === undefined || status === null) return { word: '', ok: false };
   const text = String(status);
   return {
-    word: Object.hasOwn(STATUS_WORDS, text) ? STATUS_WORDS[text] : text,
+    word: Object.hasOwn(STATUS_WORDS, text) ? t(STATUS_WORDS[text]) : text,
     ok: SETTLED_STATUSES.includes(text),
   };
 }
@@ -100,13 +103,11 @@ function contactRow(address, iconName, title, subtitle) {
 function contactCard() {
   const { phone, email } = supportContacts(provider, homeSession ? config : null);
   const rows = [
-    phone && contactRow(callAddress(phone), 'phone', `Call ${provider?.name ?? ''}`, phone),
-    phone && contactRow(chatAddress(phone), 'chat', 'WhatsApp', 'Chat with support'),
-    email && contactRow(mailAddress(email), 'mail', 'Email', email),
+    phone && contactRow(callAddress(phone), 'phone', t('help.call', { provider: provider?.name ?? '' }), phone),
+    phone && contactRow(chatAddress(phone), 'chat', t('help.whatsApp'), t('help.chat')),
+    email && contactRow(mailAddress(email), 'mail', t('help.email'), email),
   ];
-  return html`<div class="card list">${
-    phone || email ? rows : empty('Your provider has not added contact details yet.')
-  }</div>`;
+  return html`<div class="card list">${phone || email ? rows : empty(t('help.noContacts'))}</div>`;
 }
 
 /** @param {Ticket} report */
@@ -119,27 +120,34 @@ function reportRow(report) {
 
 /** @param {Ticket[]} reports */
 function reportSection(reports) {
-  return html`<a class="btn" href="#/ticket">Report a problem</a><h2 class="section">Your reports</h2><div class="card list">${
-    reports.length > 0 ? reports.slice(0, SHOWN_REPORTS).map(reportRow) : empty('Nothing reported yet.')
+  return html`<a class="btn" href="#/ticket">${t('help.report')}</a><h2 class="section">${t(
+    'help.yourReports',
+  )}</h2><div class="card list">${
+    reports.length > 0 ? reports.slice(0, SHOWN_REPORTS).map(reportRow) : empty(t('help.noReports'))
   }</div>`;
 }
 
 function accountSection() {
   const homeRow = homeSession
-    ? html`<div class="row"><span class="grow"><b>${homeSession.fullName || homeSession.username}</b><small>Home internet · ${
-        homeSession.username
-      }</small></span><button type="button" class="btn small ghost" id="out-home">Sign out</button></div>`
-    : html`<a class="row" href="#/signin?mode=home"><span class="grow"><b>Home internet</b><small>Sign in to see your plan and pay</small></span>${icon(
-        'chevron',
-      )}</a>`;
+    ? html`<div class="row"><span class="grow"><b>${homeSession.fullName || homeSession.username}</b><small>${t(
+        'help.homeLine',
+        {
+          account: homeSession.username,
+        },
+      )}</small></span><button type="button" class="btn small ghost" id="out-home">${t('help.signOut')}</button></div>`
+    : html`<a class="row" href="#/signin?mode=home"><span class="grow"><b>${t('help.homeInternet')}</b><small>${t(
+        'help.signInLine',
+      )}</small></span>${icon('chevron')}</a>`;
   const wifiRow =
     wifiSession &&
     html`<div class="row"><span class="grow"><b>${localPhone(
       wifiSession.phone,
-    )}</b><small>Hotspot Wi-Fi</small></span><button type="button" class="btn small ghost" id="out-wifi">Sign out</button></div>`;
-  return html`<h2 class="section">Account</h2><div class="card list">${homeRow}${wifiRow}<button type="button" class="row" id="switch"><span class="grow"><b>Change provider</b><small>Now: ${
-    provider?.name
-  }</small></span>${icon('chevron')}</button></div>`;
+    )}</b><small>${t('help.hotspot')}</small></span><button type="button" class="btn small ghost" id="out-wifi">${t(
+      'help.signOut',
+    )}</button></div>`;
+  return html`<h2 class="section">${t('help.account')}</h2><div class="card list">${homeRow}${wifiRow}<button type="button" class="row" id="switch"><span class="grow"><b>${t(
+    'help.changeProvider',
+  )}</b><small>${t('help.now', { provider: provider?.name })}</small></span>${icon('chevron')}</button></div>`;
 }
 
 /**
@@ -151,7 +159,7 @@ function updateCard(update) {
     update &&
     html`<div class="card list"><button type="button" class="row" id="update"><span class="ic">${icon(
       'restart',
-    )}</span><span class="grow"><b>Kivaro ${update.version} is ready. Restart to update</b>${
+    )}</span><span class="grow"><b>${t('help.updateReady', { version: update.version })}</b>${
       update.notes && html`<small>${update.notes}</small>`
     }</span>${icon('chevron')}</button></div>`
   );
@@ -163,7 +171,7 @@ function updateCard(update) {
  * @param {string} version
  */
 async function offerRestart(version) {
-  const yes = await confirmSheet('Restart Kivaro?', `Kivaro closes, updates to ${version} and opens again.`, 'Restart');
+  const yes = await confirmSheet(t('help.restartTitle'), t('help.restartText', { version }), t('help.restart'));
   if (yes && !(await restartToUpdate())) render();
 }
 
@@ -176,11 +184,12 @@ export async function helpView() {
   ]);
   return {
     html: page({
-      title: 'Help',
+      title: t('help.title'),
       tab: 'help',
-      body: html`${updateCard(update)}${contactCard()}${support && reportSection(Array.isArray(reports) ? reports : [])}${accountSection()}${footer()}`,
+      body: html`${updateCard(update)}${contactCard()}${support && reportSection(Array.isArray(reports) ? reports : [])}${accountSection()}${languageChoice()}${footer()}`,
     }),
     mount(root) {
+      mountLanguageChoice(root);
       root.querySelector('#update')?.addEventListener('click', () => {
         if (update) offerRestart(update.version);
       });
@@ -196,7 +205,7 @@ export async function helpView() {
         render();
       });
       root.querySelector('#switch')?.addEventListener('click', async () => {
-        if (!(await confirmSheet('Change provider?', "You'll be signed out here.", 'Change'))) return;
+        if (!(await confirmSheet(t('help.changeTitle'), t('help.changeText'), t('help.change')))) return;
         providerReset();
         applyBrand(null);
         go('#/provider');

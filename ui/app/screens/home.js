@@ -3,11 +3,12 @@
 import { home, recordToDraw } from '../service.js';
 import { feature, homeSession, hs, keepConfigFor, provider } from '../state/sessions.js';
 import { homeOwner } from '../state/last-known.js';
+import { t } from '../language/messages.js';
 import { html } from '../lib/markup.js';
 import { isRecord } from '../lib/fields.js';
 import { daysLeft, fmtDate, money } from '../lib/formats.js';
 import { icon } from '../lib/icons.js';
-import { timeLeftText } from '../lib/time-left.js';
+import { endsByTomorrow, timeLeftText } from '../lib/time-left.js';
 import { signalText } from '../lib/signal.js';
 import { brandRow, empty, page } from '../frame/page.js';
 import { confirmSheet } from '../frame/sheet.js';
@@ -39,11 +40,12 @@ export function firstName(sessionName, recordName) {
   return String(sessionName || recordName || '').split(' ')[0];
 }
 
-/** @param {number} days */
+/**
+ * Days ahead are counted up, so a line not yet ended has at least one.
+ * @param {number} days
+ */
 function daysLeftText(days) {
-  if (days === 0) return 'ends today';
-  if (days === 1) return '1 day left';
-  return `${days} days left`;
+  return t('home.daysLeft', { days });
 }
 
 /**
@@ -52,7 +54,7 @@ function daysLeftText(days) {
  * @param {{arrived: boolean, currentlyOnline?: boolean}} usage whether the usage call succeeded, and its answer
  * @param {number} [now] milliseconds since the epoch
  * @returns {{online: boolean, pill: string, due: string, left: string, note: string}} left and note are empty
- *   when none is shown; left is the end in words where the due line does not say it already
+ *   when none is shown; left is the end in words, said once it has come or comes by tomorrow
  */
 export function lineStatus(me, usage, now = Date.now()) {
   const days = daysLeft(me.subscriptionEnd, now);
@@ -60,25 +62,14 @@ export function lineStatus(me, usage, now = Date.now()) {
   const online = usage.arrived ? usage.currentlyOnline === true : me.subscriptionStatus === 'ACTIVE';
   const date = fmtDate(me.subscriptionEnd);
   let due = '';
-  if (expired) due = `Ended ${date}`;
-  else if (days !== null) due = `Paid to ${date} · ${daysLeftText(days)}`;
+  if (expired) due = t('home.ended', { date });
+  else if (days !== null) due = t('home.paidTo', { date, left: daysLeftText(days) });
   let note = '';
-  if (expired) note = 'Your internet is off until you renew.';
-  else if (days !== null && days <= 3) note = `Renew before ${date} to stay connected.`;
-  const left = days !== null && days < 2 ? timeLeftText(me.subscriptionEnd, now) : '';
-  return { online, pill: online ? 'Online' : expired ? 'Expired' : 'Offline', due, left, note };
-}
-
-/**
- * The renewal note with one button to the renewal screen. The amount is the one this
- * drawing shows; the renewal screen asks the service for the amount it sends.
- * @param {string} note
- * @param {number | string | undefined} price
- */
-function renewNudge(note, price) {
-  return html`<div class="nudge"><p class="note warn">${note}</p><a class="btn small" href="#/pay">${
-    price == null ? 'Renew now' : `Renew now for ${money(price)}`
-  }</a></div>`;
+  if (expired) note = t('home.offUntilRenew');
+  else if (days !== null && days <= 3) note = t('home.renewBefore', { date });
+  const left = endsByTomorrow(me.subscriptionEnd, now) ? timeLeftText(me.subscriptionEnd, now) : '';
+  const pill = t(online ? 'home.online' : expired ? 'home.expired' : 'home.offline');
+  return { online, pill, due, left, note };
 }
 
 /** @param {Payment} payment */
@@ -181,26 +172,31 @@ async function loadHome(session) {
 function drawHome(session, { me, usage, payments, router, dns }, { banner, updated }) {
   const status = lineStatus(me, { arrived: usage !== null, currentlyOnline: usage?.currentlyOnline });
   const name = firstName(session.fullName, me.fullName);
-  const routerLine = signalText(router?.signal) + (router?.rxPowerDbm != null ? ` · ${router.rxPowerDbm} dBm` : '');
-  const dnsLine = dns?.enabled === true ? `On · ${dns.stats?.blockedToday ?? 0} blocked today` : 'Off';
+  const signal = signalText(router?.signal);
+  const routerLine = router?.rxPowerDbm != null ? t('home.routerLine', { signal, power: router.rxPowerDbm }) : signal;
+  const dnsLine =
+    dns?.enabled === true
+      ? t('home.safeBrowsingOn', { blocked: dns.stats?.blockedToday ?? 0 })
+      : t('home.safeBrowsingOff');
 
-  const body = html`<h1 class="title">${name ? `Hi ${name}` : 'Hi'}</h1>${banner}${updated}
+  const body = html`<h1 class="title">${name ? t('home.greeting', { name }) : t('home.greetingNoName')}</h1>${banner}${updated}
 <div class="${status.online ? 'status on' : 'status off'}"><span class="pill">${status.pill}</span><div class="plan">${
-    me.planName || 'No plan'
-  }</div>${me.speedDownload ? html`<div class="sub">${me.speedDownload} Mbps</div>` : html``}<div class="due">${status.due}</div>${
+    me.planName || t('home.noPlan')
+  }</div>${me.speedDownload ? html`<div class="sub">${t('home.speed', { speed: me.speedDownload })}</div>` : html``}<div class="due">${status.due}</div>${
     status.left && html`<div class="left">${status.left}</div>`
   }</div>
-${status.note && (feature('makePayment') ? renewNudge(status.note, me.price) : html`<p class="note warn">${status.note}</p>`)}
-<div class="row2">${feature('makePayment') && html`<a class="btn" href="#/pay">Pay ${money(me.price)}</a>`}${
-    feature('redial') && html`<button type="button" class="btn ghost" id="redial">${icon('restart')}Reconnect</button>`
+${status.note && html`<p class="note warn">${status.note}</p>`}
+<div class="row2">${feature('makePayment') && html`<a class="btn" href="#/pay">${t('home.pay', { price: money(me.price) })}</a>`}${
+    feature('redial') &&
+    html`<button type="button" class="btn ghost" id="redial">${icon('restart')}${t('home.reconnect')}</button>`
   }</div>
-${router !== null && linkCard('#/router', 'router', 'My router', routerLine)}
-${dns !== null && linkCard('#/dns', 'shield', 'Safe browsing', dnsLine)}
-${feature('planChange') && linkCard('#/plans', 'gauge', 'Change plan', 'Faster or cheaper plans')}
+${router !== null && linkCard('#/router', 'router', t('home.myRouter'), routerLine)}
+${dns !== null && linkCard('#/dns', 'shield', t('home.safeBrowsing'), dnsLine)}
+${feature('planChange') && linkCard('#/plans', 'gauge', t('home.changePlan'), t('home.changePlanLine'))}
 ${
   feature('payments') &&
-  html`<h2 class="section">Recent payments</h2>
-<div class="card list">${payments.length > 0 ? payments.map(paymentRow) : empty('No payments yet.')}</div>`
+  html`<h2 class="section">${t('home.recentPayments')}</h2>
+<div class="card list">${payments.length > 0 ? payments.map(paymentRow) : empty(t('home.noPayments'))}</div>`
 }`;
 
   return {
@@ -210,15 +206,11 @@ ${
       const redial = root.querySelector('#redial');
       if (!(redial instanceof HTMLButtonElement)) return;
       redial.addEventListener('click', async () => {
-        const confirmed = await confirmSheet(
-          'Reconnect?',
-          'Your internet drops for a few seconds while the router connects again. Use this if pages stop loading.',
-          'Reconnect',
-        );
+        const confirmed = await confirmSheet(t('home.reconnectTitle'), t('home.reconnectText'), t('home.reconnect'));
         if (!confirmed) return;
         await busy(redial, async () => {
           await home.redial(hs());
-          toast('Reconnecting. Give it about 30 seconds.');
+          toast(t('home.reconnecting'));
         });
       });
     },

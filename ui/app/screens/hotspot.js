@@ -2,6 +2,7 @@
 // sale, vouchers and receipts.
 import { hotspot, unreachable } from '../service.js';
 import { provider, providerCode, wifiSession, ws } from '../state/sessions.js';
+import { t } from '../language/messages.js';
 import { html } from '../lib/markup.js';
 import { fmtDate, fmtDateTime, hoursLeft, money, period } from '../lib/formats.js';
 import { find } from '../lib/dom.js';
@@ -30,16 +31,17 @@ const SHOWN_RECEIPTS = 5;
 /**
  * The states a customer's bundle is shown in, in display order; any other state
  * (an expired bundle, say) is left out.
- * @type {{state: string, tag: string, status: (bundle: Bundle, now: number) => string}[]}
+ * @type {{state: string, tag: () => string, status: (bundle: Bundle, now: number) => string}[]}
  */
 const BUNDLE_STATES = [
-  { state: 'ACTIVE', tag: 'Active', status: (bundle, now) => hoursLeft(bundle.expiresAt, now) },
-  { state: 'PAUSED', tag: 'Paused', status: () => 'Paused' },
-  { state: 'UP_NEXT', tag: 'Next', status: () => 'Starts when the current one ends' },
+  { state: 'ACTIVE', tag: () => t('hotspot.active'), status: (bundle, now) => hoursLeft(bundle.expiresAt, now) },
+  { state: 'PAUSED', tag: () => t('hotspot.paused'), status: () => t('hotspot.paused') },
+  { state: 'UP_NEXT', tag: () => t('hotspot.next'), status: () => t('hotspot.upNext') },
   {
     state: 'NOT_STARTED',
-    tag: 'Ready',
-    status: (bundle) => (bundle.useBy ? `Not started · use by ${fmtDate(bundle.useBy)}` : 'Not started'),
+    tag: () => t('hotspot.ready'),
+    status: (bundle) =>
+      bundle.useBy ? t('hotspot.notStartedUseBy', { date: fmtDate(bundle.useBy) }) : t('hotspot.notStarted'),
   },
 ];
 
@@ -60,7 +62,7 @@ export function shownBundles(bundles) {
  */
 export function bundleStatus(bundle, now = Date.now()) {
   const entry = BUNDLE_STATES.find(({ state }) => state === bundle.state);
-  return entry ? { status: entry.status(bundle, now), tag: entry.tag } : { status: '', tag: '' };
+  return entry ? { status: entry.status(bundle, now), tag: entry.tag() } : { status: '', tag: '' };
 }
 
 /**
@@ -71,10 +73,11 @@ export function deviceLine(bundle) {
   const devices = Array.isArray(bundle.devices) ? bundle.devices : [];
   if (devices.length > 0) {
     const names = devices.map((device) => device.label || device.mac || '').join(', ');
-    return `${devices.length} of ${Number(bundle.maxDevices) || 1} devices: ${names}`;
+    return t('hotspot.devicesUsing', { count: devices.length, max: Number(bundle.maxDevices) || 1, names });
   }
-  const limit = Number(bundle.maxDevices) > 1 ? ` (up to ${bundle.maxDevices} devices)` : '';
-  return `On the hotspot, open the Wi-Fi page and enter this code to connect${limit}.`;
+  return Number(bundle.maxDevices) > 1
+    ? t('hotspot.enterCodeUpTo', { max: bundle.maxDevices })
+    : t('hotspot.enterCode');
 }
 
 /**
@@ -85,7 +88,7 @@ export function offerLine(offer) {
   const value = offer.validityValue;
   const validity =
     value !== undefined && value !== null && Number(value) !== 0 ? period(value, offer.validityUnit) : '';
-  const devices = Number(offer.maxDevices) > 1 ? ` · up to ${offer.maxDevices} devices` : '';
+  const devices = Number(offer.maxDevices) > 1 ? t('hotspot.upToDevices', { max: offer.maxDevices }) : '';
   return validity + devices;
 }
 
@@ -106,13 +109,13 @@ function buyList(offers) {
         offerLine(offer) && html`<small>${offerLine(offer)}</small>`
       }</span><span class="price">${money(offer.price, offer.currency)}</span></a>`,
   );
-  return html`<h2 class="section">Buy Wi-Fi</h2><div class="card list">${
-    rows.length > 0 ? rows : empty('No bundles on sale right now.')
+  return html`<h2 class="section">${t('hotspot.buy')}</h2><div class="card list">${
+    rows.length > 0 ? rows : empty(t('hotspot.noneOnSale'))
   }</div>`;
 }
 
 function signInCard() {
-  return html`<div class="card stack"><p>Bought Wi-Fi from ${provider?.name} with M-Pesa? Sign in with that phone number to see your bundles and codes.</p><a class="btn" href="#/signin?mode=hotspot">Sign in with phone</a></div>`;
+  return html`<div class="card stack"><p>${t('hotspot.signInText', { provider: provider?.name })}</p><a class="btn" href="#/signin?mode=hotspot">${t('hotspot.signIn')}</a></div>`;
 }
 
 /** @param {Bundle} bundle */
@@ -124,7 +127,7 @@ function bundleCard(bundle) {
     bundle.state === 'ACTIVE' &&
     timeLeftText(bundle.expiresAt) &&
     html`<small class="ends">${timeLeftText(bundle.expiresAt)}</small>`
-  }</span><span class="tag">${tag}</span></div><div class="code-row"><span class="muted">Code</span><span class="code">${bundle.code}</span>${
+  }</span><span class="tag">${tag}</span></div><div class="code-row"><span class="muted">${t('hotspot.code')}</span><span class="code">${bundle.code}</span>${
     bundle.code ? copyButton(String(bundle.code)) : html``
   }</div><small class="muted">${deviceLine(bundle)}</small></div>`;
 }
@@ -132,14 +135,13 @@ function bundleCard(bundle) {
 /** @param {Bundle[]} bundles */
 function bundleCards(bundles) {
   const shown = shownBundles(bundles);
-  return shown.length > 0
-    ? shown.map(bundleCard)
-    : html`<div class="card">${empty("You don't have a bundle right now.")}</div>`;
+  return shown.length > 0 ? shown.map(bundleCard) : html`<div class="card">${empty(t('hotspot.noBundle'))}</div>`;
 }
 
 function voucherForm() {
-  const field = html`<input class="plain code-in" name="code" placeholder="Voucher code" aria-label="Voucher code" autocapitalize="characters" spellcheck="false">`;
-  return html`<h2 class="section">Have a voucher?</h2><form class="card inline-form" id="voucher">${field}<button class="btn small" type="submit">Add</button></form>`;
+  const label = t('hotspot.voucherCode');
+  const field = html`<input class="plain code-in" name="code" placeholder="${label}" aria-label="${label}" autocapitalize="characters" spellcheck="false">`;
+  return html`<h2 class="section">${t('hotspot.haveVoucher')}</h2><form class="card inline-form" id="voucher">${field}<button class="btn small" type="submit">${t('hotspot.add')}</button></form>`;
 }
 
 /**
@@ -157,11 +159,12 @@ function receiptList(receipts) {
   if (receipts.length === 0) return html``;
   const rows = receipts.map(
     (receipt) =>
-      html`<div class="row"><span class="grow"><b>${receipt.planName}</b><small>${fmtDateTime(receipt.purchasedAt)} · ${
-        receipt.receipt ?? ''
-      }</small></span><span class="price">${money(receipt.amount)}</span></div>`,
+      html`<div class="row"><span class="grow"><b>${receipt.planName}</b><small>${t('hotspot.receiptLine', {
+        time: fmtDateTime(receipt.purchasedAt),
+        receipt: receipt.receipt ?? '',
+      })}</small></span><span class="price">${money(receipt.amount)}</span></div>`,
   );
-  return html`<h2 class="section">Receipts</h2><div class="card list">${rows}</div>`;
+  return html`<h2 class="section">${t('hotspot.receipts')}</h2><div class="card list">${rows}</div>`;
 }
 
 /**
@@ -225,7 +228,7 @@ async function loadHotspot(session) {
 function drawSignedOut({ offers }, { banner, updated }) {
   return {
     html: page({
-      title: 'Hotspot Wi-Fi',
+      title: t('hotspot.title'),
       tab: 'hotspot',
       body: html`${banner}${updated}${signInCard()}${buyList(offers)}`,
     }),
@@ -239,7 +242,7 @@ function drawSignedOut({ offers }, { banner, updated }) {
 function drawSignedIn({ offers, bundles, receipts }, { banner, updated }) {
   return {
     html: page({
-      title: 'Hotspot Wi-Fi',
+      title: t('hotspot.title'),
       tab: 'hotspot',
       body: html`${banner}${updated}${bundleCards(bundles ?? [])}${buyList(offers)}${voucherForm()}${receiptList(receipts)}`,
     }),
@@ -258,7 +261,7 @@ function drawSignedIn({ offers, bundles, receipts }, { banner, updated }) {
           // The voucher is the customer's either way; the screen they moved on to is
           // not this one's to redraw.
           if (!shown()) return;
-          toast('Voucher added.');
+          toast(t('hotspot.voucherAdded'));
           render();
         });
       });

@@ -2,6 +2,7 @@
 // date to move.
 import { home, recordToDraw } from '../service.js';
 import { hs } from '../state/sessions.js';
+import { t } from '../language/messages.js';
 import { html } from '../lib/markup.js';
 import { fmtDate, intlPhone, localPhone, money } from '../lib/formats.js';
 import { find } from '../lib/dom.js';
@@ -47,9 +48,9 @@ export function prefillAmount(price) {
 
 /** @param {string | undefined} paidTo */
 function paidCard(paidTo) {
-  return html`<div class="card center stack ok"><b>Paid. Thank you!</b><p>You're paid to ${fmtDate(
-    paidTo,
-  )}.</p><a class="btn" href="#/home">Done</a></div>`;
+  return html`<div class="card center stack ok"><b>${t('pay.paid')}</b><p>${t('pay.paidTo', {
+    date: fmtDate(paidTo),
+  })}</p><a class="btn" href="#/home">${t('pay.done')}</a></div>`;
 }
 
 /**
@@ -85,18 +86,18 @@ export async function payView() {
   const me = recordToDraw(await home.me(hs()));
   // Each payment compares with the date seen when it is sent.
   const latest = { paidTo: paidToOf(me) };
-  const body = html`<div class="card stack"><div class="kv"><span>Plan</span><b>${me.planName}</b></div>
+  const body = html`<div class="card stack"><div class="kv"><span>${t('pay.plan')}</span><b>${me.planName}</b></div>
 <form id="payf" class="stack">
-<label class="field">Amount (KES)<input name="amount" inputmode="numeric" value="${prefillAmount(me.price)}" required></label>
-<label class="field">M-Pesa number<input name="phone" type="tel" inputmode="tel" autocomplete="tel" value="${localPhone(me.phone)}" required></label>
-<button class="btn mpesa">Pay with M-Pesa</button>
+<label class="field">${t('pay.amount')}<input name="amount" inputmode="numeric" value="${prefillAmount(me.price)}" required></label>
+<label class="field">${t('pay.number')}<input name="phone" type="tel" inputmode="tel" autocomplete="tel" value="${localPhone(me.phone)}" required></label>
+<button class="btn mpesa">${t('pay.withMpesa')}</button>
 </form></div>
 <div id="wait" aria-live="polite"></div>
-<p class="hint center">You'll get a prompt on the phone. Enter your M-Pesa PIN there; this screen updates by itself.</p>
+<p class="hint center">${t('pay.promptHint')}</p>
 ${paymentSection()}`;
 
   return {
-    html: page({ title: 'Renew', back: '#/home', body }),
+    html: page({ title: t('pay.title'), back: '#/home', body }),
     mount(root) {
       const form = find(root, '#payf', HTMLFormElement);
       const amountInput = find(form, 'input[name="amount"]', HTMLInputElement);
@@ -109,7 +110,7 @@ ${paymentSection()}`;
         event.preventDefault();
         const amount = readAmount(amountInput.value);
         if (amount === null) {
-          toast('Enter the amount.', 'bad');
+          toast(t('pay.enterAmount'), 'bad');
           return;
         }
         const phone = intlPhone(phoneInput.value);
@@ -120,7 +121,7 @@ ${paymentSection()}`;
           mode: 'home',
           details: { what: me.planName, amount, phone },
           send: () => home.pay(hs(), phone, amount),
-          prompt: () => `Enter your M-Pesa PIN on the prompt for ${money(amount)}.`,
+          prompt: () => t('pay.enterPin', { amount: money(amount) }),
           check: async () => {
             renewed = await renewedRecord(latest, before);
             return renewed !== null;
@@ -128,8 +129,7 @@ ${paymentSection()}`;
           seen: () => {
             area.innerHTML = String(paidCard(renewed?.subscriptionEnd));
           },
-          notSeenLine:
-            'If you paid, it can take a few minutes to show. If no prompt came, check the number and try again.',
+          notSeenLine: t('pay.notSeen'),
           shown: () => area.isConnected,
           waiting: area,
           list,

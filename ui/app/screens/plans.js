@@ -1,6 +1,7 @@
 // The plan change screen (route `plans`).
 import { home, listToDraw, recordToDraw } from '../service.js';
 import { hs } from '../state/sessions.js';
+import { t } from '../language/messages.js';
 import { html } from '../lib/markup.js';
 import { money, period } from '../lib/formats.js';
 import { findAll } from '../lib/dom.js';
@@ -15,7 +16,10 @@ import { go, rememberScreen } from '../frame/navigation.js';
 
 /** @param {Plan} plan */
 export function planTerms(plan) {
-  return `${money(plan.price, plan.currency)} / ${period(plan.validityValue || 30, plan.validityUnit)}`;
+  return t('plans.terms', {
+    price: money(plan.price, plan.currency),
+    period: period(plan.validityValue || 30, plan.validityUnit),
+  });
 }
 
 /** @type {View} */
@@ -29,30 +33,30 @@ export async function plansView() {
     (plan, index) =>
       html`<div class="row"><span class="grow"><b>${plan.planName}</b><small>${planTerms(plan)}</small></span>${
         plan.id === me.planId
-          ? html`<span class="tag">Current</span>`
-          : html`<button type="button" class="btn small" data-plan="${index}">Switch</button>`
+          ? html`<span class="tag">${t('plans.current')}</span>`
+          : html`<button type="button" class="btn small" data-plan="${index}">${t('plans.switch')}</button>`
       }</div>`,
   );
   const body = html`<div class="card list">${rows}</div>
-<p class="hint">A new plan starts straight away. Your provider adjusts what you owe.</p>`;
+<p class="hint">${t('plans.hint')}</p>`;
 
   return {
-    html: page({ title: 'Change plan', back: '#/home', body }),
+    html: page({ title: t('plans.title'), back: '#/home', body }),
     mount(root) {
       for (const button of findAll(root, 'button[data-plan]', HTMLButtonElement)) {
         const plan = plans[Number(button.dataset.plan)];
         button.addEventListener('click', async () => {
           const shown = rememberScreen();
           const confirmed = await confirmSheet(
-            `Switch to ${plan.planName}?`,
-            'Your connection restarts once to pick up the new speed.',
-            'Switch',
+            t('plans.switchTitle', { plan: plan.planName }),
+            t('plans.switchText'),
+            t('plans.switch'),
           );
           if (!confirmed) return;
           await busy(button, async () => {
             await home.upgrade(hs(), plan.id);
             if (!shown()) return;
-            toast(`You're now on ${plan.planName}.`);
+            toast(t('plans.switched', { plan: plan.planName }));
             go('#/home');
           });
         });

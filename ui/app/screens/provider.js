@@ -2,6 +2,7 @@
 // demo.
 import { DEMO_CODE, providerDirectory, providerInfo, resolveProvider } from '../service.js';
 import { providerChosen } from '../state/events.js';
+import { t } from '../language/messages.js';
 import { html } from '../lib/markup.js';
 import { icon } from '../lib/icons.js';
 import { applyBrand } from '../lib/brand.js';
@@ -9,6 +10,7 @@ import { find } from '../lib/dom.js';
 import { empty, footer, page } from '../frame/page.js';
 import { busy } from '../frame/busy.js';
 import { go, rememberScreen } from '../frame/navigation.js';
+import { languageChoice, mountLanguageChoice } from '../frame/language.js';
 
 /** @typedef {import('../frame/navigation.js').View} View */
 /** @typedef {import('../service.js').Provider} Provider */
@@ -59,7 +61,7 @@ function providerRow(entry) {
  */
 function providerList(entries, search) {
   const shown = matchProviders(entries, search);
-  return shown.length > 0 ? html`${shown.map(providerRow)}` : empty('No provider by that name.');
+  return shown.length > 0 ? html`${shown.map(providerRow)}` : empty(t('provider.noMatch'));
 }
 
 /**
@@ -83,21 +85,27 @@ function choose(button, lookUp) {
 /** @type {View} */
 export async function providerView() {
   const directory = await loadDirectory();
-  const body = html`<div class="hero"><picture class="kiv-logo"><source srcset="img/kivaro-logo-icon-white.svg" media="(prefers-color-scheme: dark)"><img src="img/kivaro-logo-icon-ink.svg" alt="Kivaro"></picture>
-<h1>Who is your internet provider?</h1>
-<p class="muted">Pick it once. You can change it later in Help.</p></div>
+  const body = html`<div class="hero"><picture class="kiv-logo"><source srcset="img/kivaro-logo-icon-white.svg" media="(prefers-color-scheme: dark)"><img src="img/kivaro-logo-icon-ink.svg" alt="${t('provider.logo')}"></picture>
+<h1>${t('provider.heading')}</h1>
+<p class="muted">${t('provider.pickOnce')}</p></div>
+${languageChoice()}
 ${
   directory &&
-  html`<label class="field"><span class="sr">Search providers</span><input type="search" id="q" placeholder="Search your provider" autocomplete="off" autofocus></label>
+  html`<label class="field"><span class="sr">${t('provider.search')}</span><input type="search" id="q" placeholder="${t(
+    'provider.searchPlaceholder',
+  )}" autocomplete="off" autofocus></label>
 <div class="list card" id="plist"></div>
-<button type="button" class="btn link" id="bycode">Can't find it? Enter your provider's code</button>`
+<button type="button" class="btn link" id="bycode">${t('provider.byCode')}</button>`
 }
 <form id="pform" class="card stack"${directory && html` hidden`}>
-<label class="field">Provider code or web address<input name="p" autocapitalize="characters" autocomplete="off" spellcheck="false" required autofocus placeholder="e.g. ${EXAMPLE_PORTAL}"></label>
-<p class="hint">It's on your bill, your SMS from the provider or their website.</p>
-<button class="btn">Continue</button>
+<label class="field">${t('provider.codeLabel')}<input name="p" autocapitalize="characters" autocomplete="off" spellcheck="false" required autofocus placeholder="${t(
+    'provider.codePlaceholder',
+    { example: EXAMPLE_PORTAL },
+  )}"></label>
+<p class="hint">${t('provider.codeHint')}</p>
+<button class="btn">${t('provider.continue')}</button>
 </form>
-<button type="button" class="btn link" id="demo">Just looking? Try the demo</button>
+<button type="button" class="btn link" id="demo">${t('provider.demo')}</button>
 ${footer()}`;
 
   return {
@@ -113,6 +121,7 @@ ${footer()}`;
         choose(submit, () => resolveProvider(codeInput.value));
       });
       demoButton.addEventListener('click', () => choose(demoButton, () => providerInfo(DEMO_CODE)));
+      mountLanguageChoice(root);
       if (!directory) return;
 
       const search = find(root, '#q', HTMLInputElement);

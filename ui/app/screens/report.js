@@ -1,6 +1,7 @@
 // The problem report screen (route `ticket`).
 import { home } from '../service.js';
 import { hs } from '../state/sessions.js';
+import { t } from '../language/messages.js';
 import { html } from '../lib/markup.js';
 import { find, findAll } from '../lib/dom.js';
 import { page } from '../frame/page.js';
@@ -12,13 +13,15 @@ import { go, rememberScreen } from '../frame/navigation.js';
 
 /**
  * The choices of the report form, in order. The value only tells the choices apart;
- * the label goes as the subject.
+ * the label goes as the subject, in English whatever the page speaks, so that the
+ * provider reads every report in one language; the words are what the customer reads.
+ * @type {{value: string, label: string, words: import('../language/messages.js').MessageKey, category: string}[]}
  */
 export const REPORT_KINDS = [
-  { value: 'NO_INTERNET', label: 'No internet', category: 'TECHNICAL_SUPPORT' },
-  { value: 'SLOW', label: 'Internet is slow', category: 'TECHNICAL_SUPPORT' },
-  { value: 'PAYMENT', label: 'Payment not showing', category: 'BILLING' },
-  { value: 'OTHER', label: 'Something else', category: 'GENERAL_INQUIRY' },
+  { value: 'NO_INTERNET', label: 'No internet', words: 'report.noInternet', category: 'TECHNICAL_SUPPORT' },
+  { value: 'SLOW', label: 'Internet is slow', words: 'report.slow', category: 'TECHNICAL_SUPPORT' },
+  { value: 'PAYMENT', label: 'Payment not showing', words: 'report.payment', category: 'BILLING' },
+  { value: 'OTHER', label: 'Something else', words: 'report.other', category: 'GENERAL_INQUIRY' },
 ];
 
 /**
@@ -30,16 +33,18 @@ export async function reportView(params) {
   const wanted = REPORT_KINDS.find((kind) => kind.value === params.get('kind')) ?? REPORT_KINDS[0];
   const choices = REPORT_KINDS.map(
     (kind) =>
-      html`<label><input type="radio" name="kind" value="${kind.value}"${kind === wanted && html` checked`}>${kind.label}</label>`,
+      html`<label><input type="radio" name="kind" value="${kind.value}"${kind === wanted && html` checked`}>${t(kind.words)}</label>`,
   );
-  const details = html`<label class="field">Tell us more<textarea name="desc" rows="4" placeholder="When did it start? Which lights are on the router?">${
-    params.get('text') ?? ''
-  }</textarea></label>`;
+  const details = html`<label class="field">${t('report.more')}<textarea name="desc" rows="4" placeholder="${t(
+    'report.morePlaceholder',
+  )}">${params.get('text') ?? ''}</textarea></label>`;
   return {
     html: page({
-      title: 'Report a problem',
+      title: t('report.title'),
       back: '#/help',
-      body: html`<form id="tf" class="card stack"><fieldset class="choices"><legend>What's wrong?</legend>${choices}</fieldset>${details}<button class="btn" type="submit">Send</button></form><p class="hint">Your provider sees your account and router details, so you don't need to add them.</p>`,
+      body: html`<form id="tf" class="card stack"><fieldset class="choices"><legend>${t('report.whatsWrong')}</legend>${choices}</fieldset>${details}<button class="btn" type="submit">${t(
+        'report.send',
+      )}</button></form><p class="hint">${t('report.hint')}</p>`,
     }),
     mount(root) {
       const form = find(root, '#tf', HTMLFormElement);
@@ -53,7 +58,8 @@ export async function reportView(params) {
         busy(button, async () => {
           const created = await home.newTicket(hs(), kind.label, description || kind.label, kind.category);
           if (!shown()) return;
-          toast(`Sent. Your reference is ${created?.ticketNumber || 'on the Help screen'}.`);
+          const reference = created?.ticketNumber;
+          toast(reference ? t('report.sent', { reference }) : t('report.sentReferenceOnHelp'));
           go('#/help');
         });
       });

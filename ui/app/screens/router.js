@@ -1,6 +1,7 @@
 // The router screen (route `router`): signal, Wi-Fi networks and the router's tools.
 import { home, messageOf, refusedSession } from '../service.js';
 import { feature, hs } from '../state/sessions.js';
+import { t } from '../language/messages.js';
 import { html } from '../lib/markup.js';
 import { icon } from '../lib/icons.js';
 import { signalClass, signalText } from '../lib/signal.js';
@@ -19,13 +20,13 @@ import { toast } from '../frame/toast.js';
 /** @param {'good' | 'weak' | 'bad' | 'unknown'} grade */
 function lightLevel(grade) {
   if (grade === 'good') {
-    return html`<small class="muted">Light level on the fibre is in the normal range (−8 to −25 dBm).</small>`;
+    return html`<small class="muted">${t('router.lightGood')}</small>`;
   }
   if (grade === 'weak') {
-    return html`<p class="note warn">The light reaching your router is low. If the internet is slow or drops, report it in Help and a technician will check the cable.</p>`;
+    return html`<p class="note warn">${t('router.lightWeak')}</p>`;
   }
   if (grade === 'bad') {
-    return html`<p class="note warn">The light reaching your router is outside the normal range. If the internet is slow or drops, report it in Help and a technician will check the cable.</p>`;
+    return html`<p class="note warn">${t('router.lightBad')}</p>`;
   }
   return html``;
 }
@@ -33,7 +34,7 @@ function lightLevel(grade) {
 /** @param {RouterRecord} record */
 function signalCard(record) {
   const grade = signalClass(record.signal);
-  const label = record.model || record.name || 'Your router';
+  const label = record.model || record.name || t('router.yourRouter');
   const status = record.status ? ` · ${String(record.status).toLowerCase()}` : '';
   const power =
     record.rxPowerDbm !== undefined &&
@@ -49,11 +50,11 @@ function wifiSection(networks) {
   const rows = networks.length
     ? networks.map(
         (network) =>
-          html`<div class="row"><span class="ic">${icon('wifi')}</span><span class="grow"><b>${network.ssid}</b><small>${network.band ?? ''}${network.enabled === false ? ' · off' : ''}</small></span></div>`,
+          html`<div class="row"><span class="ic">${icon('wifi')}</span><span class="grow"><b>${network.ssid}</b><small>${network.band ?? ''}${network.enabled === false ? ` · ${t('router.networkOff')}` : ''}</small></span></div>`,
       )
-    : empty('No Wi-Fi networks reported yet.');
-  return html`<h2 class="section">Wi-Fi</h2>
-<div class="card list">${rows}<a class="row" href="#/router-wifi"><span class="grow accent">Change Wi-Fi name or password</span>${icon('chevron')}</a></div>`;
+    : empty(t('router.noNetworks'));
+  return html`<h2 class="section">${t('router.wifi')}</h2>
+<div class="card list">${rows}<a class="row" href="#/router-wifi"><span class="grow accent">${t('router.changeWifi')}</span>${icon('chevron')}</a></div>`;
 }
 
 /**
@@ -63,15 +64,15 @@ function wifiSection(networks) {
 function toolsSection(record, online) {
   const devices =
     record.canListClients === true &&
-    html`<a class="row" href="#/clients"><span class="ic">${icon('devices')}</span><span class="grow"><b>Connected devices</b><small>${online} online now</small></span>${icon('chevron')}</a>`;
+    html`<a class="row" href="#/clients"><span class="ic">${icon('devices')}</span><span class="grow"><b>${t('router.devices')}</b><small>${t('router.devicesOnline', { count: online })}</small></span>${icon('chevron')}</a>`;
   const safeBrowsing =
     feature('safeBrowsing') &&
-    html`<a class="row" href="#/dns"><span class="ic">${icon('shield')}</span><span class="grow"><b>Safe browsing</b><small>Block sites for everyone at home</small></span>${icon('chevron')}</a>`;
+    html`<a class="row" href="#/dns"><span class="ic">${icon('shield')}</span><span class="grow"><b>${t('router.safeBrowsing')}</b><small>${t('router.safeBrowsingLine')}</small></span>${icon('chevron')}</a>`;
   const restart =
     record.canReboot === true &&
-    html`<button class="row" type="button" id="restart"><span class="ic">${icon('restart')}</span><span class="grow"><b>Restart router</b><small>Fixes most "no internet" problems</small></span></button>`;
-  return html`<h2 class="section">Tools</h2>
-<div class="card list">${devices}<a class="row" href="#/speed"><span class="ic">${icon('gauge')}</span><span class="grow"><b>Speed test</b><small>Check the speed you're getting</small></span>${icon('chevron')}</a>${safeBrowsing}${restart}</div>`;
+    html`<button class="row" type="button" id="restart"><span class="ic">${icon('restart')}</span><span class="grow"><b>${t('router.restart')}</b><small>${t('router.restartLine')}</small></span></button>`;
+  return html`<h2 class="section">${t('router.tools')}</h2>
+<div class="card list">${devices}<a class="row" href="#/speed"><span class="ic">${icon('gauge')}</span><span class="grow"><b>${t('router.speedTest')}</b><small>${t('router.speedTestLine')}</small></span>${icon('chevron')}</a>${safeBrowsing}${restart}</div>`;
 }
 
 /** @type {View} */
@@ -83,7 +84,7 @@ export async function routerView() {
     record = (await home.router(hs())) ?? /** @type {RouterRecord} */ ({});
   } catch (failure) {
     if (refusedSession(failure)) throw failure;
-    return page({ title: 'My router', tab: 'router', body: html`<div class="card">${messageOf(failure)}</div>` });
+    return page({ title: t('router.title'), tab: 'router', body: html`<div class="card">${messageOf(failure)}</div>` });
   }
   const [networks, devices] = await Promise.all([
     record.canChangeWifi === true ? home.routerWifi(hs()).catch(() => []) : [],
@@ -95,20 +96,20 @@ export async function routerView() {
 ${record.canChangeWifi === true && wifiSection(Array.isArray(networks) ? networks : [])}
 ${toolsSection(record, online)}`;
   return {
-    html: page({ title: 'My router', tab: 'router', body }),
+    html: page({ title: t('router.title'), tab: 'router', body }),
     mount(root) {
       const restart = root.querySelector('#restart');
       if (!(restart instanceof HTMLButtonElement)) return;
       restart.addEventListener('click', async () => {
         const confirmed = await confirmSheet(
-          'Restart your router?',
-          'Everyone at home loses internet for about 2 minutes while it restarts.',
-          'Restart',
+          t('router.restartTitle'),
+          t('router.restartText'),
+          t('router.restartConfirm'),
           true,
         );
         if (!confirmed) return;
         await busy(restart, async () => {
-          toast(messageOf(await home.reboot(hs()), 'Restarting.'));
+          toast(messageOf(await home.reboot(hs()), t('router.restarting')));
         });
       });
     },

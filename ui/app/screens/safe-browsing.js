@@ -2,6 +2,7 @@
 // home.
 import { home, refusedSession } from '../service.js';
 import { feature, homeSession, hs, provider } from '../state/sessions.js';
+import { t } from '../language/messages.js';
 import { html } from '../lib/markup.js';
 import { icon } from '../lib/icons.js';
 import { find, findAll } from '../lib/dom.js';
@@ -12,6 +13,7 @@ import { appRoot, currentView, render, renderSeq } from '../frame/navigation.js'
 
 /** @typedef {import('../frame/navigation.js').View} View */
 /** @typedef {import('../service.js').DnsSettings} DnsSettings */
+/** @typedef {import('../language/messages.js').MessageKey} MessageKey */
 
 const EXAMPLE_SITE = 'example.com';
 
@@ -33,13 +35,14 @@ export function siteValid(site) {
   return /^[a-z0-9.-]*\.[a-z]{2,}$/.test(site);
 }
 
+/** @type {{key: string, label: MessageKey, detail: MessageKey}[]} */
 const DNS_CATEGORIES = [
-  { key: 'adult', label: 'Adult content', detail: 'Pornography and explicit sites' },
-  { key: 'gambling', label: 'Betting & gambling', detail: 'Betting sites and apps' },
-  { key: 'malware', label: 'Scams & malware', detail: 'Phishing, fake shops, viruses (recommended)' },
-  { key: 'ads', label: 'Ads & trackers', detail: 'Fewer ads, faster pages' },
-  { key: 'social', label: 'Social media', detail: 'TikTok, Instagram, Facebook, X…' },
-  { key: 'streaming', label: 'Video streaming', detail: 'YouTube, Netflix… (saves data)' },
+  { key: 'adult', label: 'dns.adult', detail: 'dns.adultDetail' },
+  { key: 'gambling', label: 'dns.gambling', detail: 'dns.gamblingDetail' },
+  { key: 'malware', label: 'dns.malware', detail: 'dns.malwareDetail' },
+  { key: 'ads', label: 'dns.ads', detail: 'dns.adsDetail' },
+  { key: 'social', label: 'dns.social', detail: 'dns.socialDetail' },
+  { key: 'streaming', label: 'dns.streaming', detail: 'dns.streamingDetail' },
 ];
 
 /**
@@ -117,8 +120,13 @@ async function redrawKeepingPlace() {
 
 /** @param {string} back */
 function dnsNotSwitchedOn(back) {
-  const body = html`<div class="card stack center"><span class="ic big">${icon('shield')}</span><p>${provider?.name ?? ''} hasn't switched on Safe browsing yet. When they do, you'll be able to block adult sites, betting, scams and more for every device at home.</p></div>`;
-  return page({ title: 'Safe browsing', back, body });
+  const body = html`<div class="card stack center"><span class="ic big">${icon('shield')}</span><p>${t(
+    'dns.notSwitchedOn',
+    {
+      provider: provider?.name ?? '',
+    },
+  )}</p></div>`;
+  return page({ title: t('dns.title'), back, body });
 }
 
 /** @param {DnsSettings} record */
@@ -126,24 +134,26 @@ function dnsBody(record) {
   const stats =
     record.stats !== undefined &&
     record.stats !== null &&
-    html`<small class="muted">${record.stats.blockedToday ?? 0} requests blocked today</small>`;
+    html`<small class="muted">${t('dns.blockedToday', { count: record.stats.blockedToday ?? 0 })}</small>`;
   const categories = DNS_CATEGORIES.map(
     ({ key, label, detail }) =>
-      html`<label class="row switch-row"><span class="grow"><b>${label}</b><small>${detail}</small></span><input type="checkbox" role="switch" data-category="${key}"${record.categories?.[key] === true && html` checked`}${record.enabled !== true && html` disabled`}></label>`,
+      html`<label class="row switch-row"><span class="grow"><b>${t(label)}</b><small>${t(detail)}</small></span><input type="checkbox" role="switch" data-category="${key}"${record.categories?.[key] === true && html` checked`}${record.enabled !== true && html` disabled`}></label>`,
   );
   const blocked = (Array.isArray(record.blocked) ? record.blocked : []).map(
     (site, index) =>
-      html`<div class="row"><span class="grow">${site}</span><button class="iconbtn" type="button" data-unblock="${index}" aria-label="Unblock ${site}">${icon('x')}</button></div>`,
+      html`<div class="row"><span class="grow">${site}</span><button class="iconbtn" type="button" data-unblock="${index}" aria-label="${t('dns.unblock', { site })}">${icon('x')}</button></div>`,
   );
   const enabled = html`<input type="checkbox" role="switch" id="dns-enabled"${record.enabled === true && html` checked`}>`;
-  const siteField = html`<input class="plain" id="site" name="site" placeholder="e.g. ${EXAMPLE_SITE}" autocapitalize="none" spellcheck="false" aria-label="Site to block">`;
-  const addSite = html`<form class="row" id="add-site"><span class="grow">${siteField}</span><button class="iconbtn" type="submit" aria-label="Add">${icon('plus')}</button></form>`;
-  return html`<div class="card stack"><label class="switch-row"><span class="grow"><b>Safe browsing</b><small>Works on every device on your home internet. No app needed on them.</small></span>${enabled}</label>${stats}</div>
-<h2 class="section">Block</h2>
+  const siteField = html`<input class="plain" id="site" name="site" placeholder="${t('dns.sitePlaceholder', {
+    example: EXAMPLE_SITE,
+  })}" autocapitalize="none" spellcheck="false" aria-label="${t('dns.siteLabel')}">`;
+  const addSite = html`<form class="row" id="add-site"><span class="grow">${siteField}</span><button class="iconbtn" type="submit" aria-label="${t('dns.add')}">${icon('plus')}</button></form>`;
+  return html`<div class="card stack"><label class="switch-row"><span class="grow"><b>${t('dns.title')}</b><small>${t('dns.worksEverywhere')}</small></span>${enabled}</label>${stats}</div>
+<h2 class="section">${t('dns.block')}</h2>
 <div class="card list">${categories}</div>
-<h2 class="section">Always block these sites</h2>
+<h2 class="section">${t('dns.alwaysBlock')}</h2>
 <div class="card list">${blocked}${addSite}</div>
-<p class="hint">Changes reach your devices within a few minutes. A device using its own private DNS (some VPNs, "Private DNS" on Android) can get around it.</p>`;
+<p class="hint">${t('dns.hint')}</p>`;
 }
 
 /** @param {DnsSettings} record */
@@ -189,7 +199,7 @@ export async function safeBrowsingView() {
         dnsSaves.last = record;
         dnsSaves.token = token;
         dnsSaves.saved += 1;
-        toast('Saved.');
+        toast(t('dns.saved'));
       } catch (failure) {
         handleError(failure);
       }
@@ -199,7 +209,7 @@ export async function safeBrowsingView() {
   };
 
   return {
-    html: page({ title: 'Safe browsing', back, body: dnsBody(loaded) }),
+    html: page({ title: t('dns.title'), back, body: dnsBody(loaded) }),
     mount(root) {
       const enabled = find(root, '#dns-enabled', HTMLInputElement);
       const categorySwitches = findAll(root, '[data-category]', HTMLInputElement);
@@ -228,7 +238,7 @@ export async function safeBrowsingView() {
         event.preventDefault();
         const site = normaliseSite(input.value);
         if (!siteValid(site)) {
-          toast(`Enter a site like ${EXAMPLE_SITE}`, 'bad');
+          toast(t('dns.enterSite', { example: EXAMPLE_SITE }), 'bad');
           return;
         }
         if (blockedOf(current()).includes(site)) return;

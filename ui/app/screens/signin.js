@@ -4,6 +4,7 @@
 import { home, hotspot } from '../service.js';
 import { homeSession, hs, keepConfigFor, provider, wifiSession } from '../state/sessions.js';
 import { homeSignIn, hotspotSignIn } from '../state/events.js';
+import { t } from '../language/messages.js';
 import { html } from '../lib/markup.js';
 import { icon } from '../lib/icons.js';
 import { callAddress } from '../lib/addresses.js';
@@ -21,8 +22,6 @@ import { go, rememberScreen } from '../frame/navigation.js';
  * @typedef {SentTo & {mode: SignInMode}} SentCode a code request that was answered, with its mode
  */
 
-const SENT_FALLBACK = 'We sent you a code.';
-
 /**
  * What the code step shows after a code request. A home answer that does not say
  * where the code went is also what the platform gives for an unknown account.
@@ -34,7 +33,7 @@ const SENT_FALLBACK = 'We sent you a code.';
 export function sentToFrom(mode, who, answer) {
   return {
     who,
-    message: answer?.message || SENT_FALLBACK,
+    message: answer?.message || t('signin.sentFallback'),
     unsure: mode === 'home' && !answer?.maskedPhone,
   };
 }
@@ -45,13 +44,18 @@ function requestStep(mode) {
     html`<button type="button" role="tab" aria-selected="${own === mode ? 'true' : 'false'}" data-mode="${own}">${label}</button>`;
   const field =
     mode === 'home'
-      ? html`<label class="field">Account number<input name="who" required autofocus autocapitalize="characters" autocomplete="off" spellcheck="false" placeholder="e.g. 0002"></label>
-<p class="hint">It's on your bill, and it's the account number you use when you pay by M-Pesa. We'll text a 6-digit code to the phone on your account.</p>`
-      : html`<label class="field">Phone number you pay with<input name="who" type="tel" inputmode="tel" autocomplete="tel" required autofocus placeholder="07XX XXX XXX"></label>
-<p class="hint">We'll text you a 6-digit code. No password needed.</p>`;
-  return html`<div class="seg" role="tablist" aria-label="Service">${tab('home', 'Home internet')}${tab('hotspot', 'Hotspot Wi-Fi')}</div>
+      ? html`<label class="field">${t('signin.account')}<input name="who" required autofocus autocapitalize="characters" autocomplete="off" spellcheck="false" placeholder="${t(
+          'signin.accountPlaceholder',
+        )}"></label>
+<p class="hint">${t('signin.accountHint')}</p>`
+      : html`<label class="field">${t('signin.phone')}<input name="who" type="tel" inputmode="tel" autocomplete="tel" required autofocus placeholder="07XX XXX XXX"></label>
+<p class="hint">${t('signin.phoneHint')}</p>`;
+  return html`<div class="seg" role="tablist" aria-label="${t('signin.service')}">${tab('home', t('signin.home'))}${tab(
+    'hotspot',
+    t('signin.hotspot'),
+  )}</div>
 <form id="f1" class="card stack">${field}
-<button class="btn">Send code</button></form>`;
+<button class="btn">${t('signin.sendCode')}</button></form>`;
 }
 
 /**
@@ -60,15 +64,15 @@ function requestStep(mode) {
  */
 function codeStep(sentTo, chosen) {
   const phone = textOf(chosen.phone);
-  const call = phone && html` Or call ${chosen.name} on <a href="${callAddress(phone)}">${phone}</a>.`;
+  const call =
+    phone && html` ${t('signin.orCall', { provider: chosen.name })} <a href="${callAddress(phone)}">${phone}</a>.`;
   return html`<form id="f2" class="card stack"><p>${sentTo.message}</p>
-${
-  sentTo.unsure &&
-  html`<p class="hint">No SMS within a minute? Check that you entered your account number from your bill, not your phone number.${call}</p>`
-}
-<label class="field">Code from the SMS<input name="code" class="otp" inputmode="numeric" autocomplete="one-time-code" pattern="[0-9]{4,8}" maxlength="8" required autofocus></label>
-<button class="btn">Sign in</button>
-<div class="row2"><button type="button" class="btn ghost" id="resend">Send again</button><button type="button" class="btn ghost" id="change">Change number</button></div>
+${sentTo.unsure && html`<p class="hint">${t('signin.noSms')}${call}</p>`}
+<label class="field">${t('signin.code')}<input name="code" class="otp" inputmode="numeric" autocomplete="one-time-code" pattern="[0-9]{4,8}" maxlength="8" required autofocus></label>
+<button class="btn">${t('signin.signIn')}</button>
+<div class="row2"><button type="button" class="btn ghost" id="resend">${t('signin.sendAgain')}</button><button type="button" class="btn ghost" id="change">${t(
+    'signin.changeNumber',
+  )}</button></div>
 </form>`;
 }
 
@@ -200,15 +204,16 @@ async function verify(screen, sent, code) {
 /** The header bar: Back to Help while a session exists, then the brand. */
 function signinHeader() {
   const back =
-    (homeSession || wifiSession) && html`<a class="iconbtn" href="#/help" aria-label="Back">${icon('back')}</a>`;
+    (homeSession || wifiSession) &&
+    html`<a class="iconbtn" href="#/help" aria-label="${t('frame.back')}">${icon('back')}</a>`;
   return html`<header class="bar">${back}${brandRow()}</header>`;
 }
 
 /** @param {Provider} chosen */
 function signinBody(chosen) {
-  return html`<h1 class="title">Sign in</h1>
+  return html`<h1 class="title">${t('signin.heading')}</h1>
 <div id="signin-body"></div>
-<button type="button" class="btn link" id="other">Not ${chosen.name}? Change provider</button>`;
+<button type="button" class="btn link" id="other">${t('signin.otherProvider', { provider: chosen.name })}</button>`;
 }
 
 /** @type {View} */

@@ -2,6 +2,7 @@
 import { DEMO_CODE, demoSpeedTests, home } from '../service.js';
 import { homeSession, hs, provider } from '../state/sessions.js';
 import { keepSpeedResultFor, seedSpeedResultsFor, speedResults } from '../state/speed-results.js';
+import { t } from '../language/messages.js';
 import { html } from '../lib/markup.js';
 import { planSpeedFromName, reachesShare } from '../lib/plan-speed.js';
 import { speedResults as speedResultsMarkup } from '../lib/speed-results.js';
@@ -24,7 +25,6 @@ export const SPEED_TEST_ORIGIN = 'https://speed.cloudflare.com';
 const SPEED_TEST_BYTES = 25_000_000;
 const ROUTER_POLL_MS = 3000;
 const ROUTER_POLLS = 30;
-const ROUTER_TEST_STOPPED = 'The router test stopped. Try again later.';
 
 /**
  * @param {number} speed measured, Mbps
@@ -32,9 +32,9 @@ const ROUTER_TEST_STOPPED = 'The router test stopped. Try again later.';
  */
 export function speedVerdict(speed, plan) {
   if (!plan) return '';
-  if (reachesShare(speed, plan, 80)) return 'That matches your plan.';
-  if (reachesShare(speed, plan, 50)) return 'A bit below your plan.';
-  return 'Well below your plan. If it stays like this, report it in Help.';
+  if (reachesShare(speed, plan, 80)) return t('speed.matches');
+  if (reachesShare(speed, plan, 50)) return t('speed.bitBelow');
+  return t('speed.wellBelow');
 }
 
 /**
@@ -154,7 +154,7 @@ function keepResult(screen, session, result) {
  */
 async function runRouterTest(screen, button) {
   const session = homeSession;
-  show(screen, 'Testing on the router…', '…');
+  show(screen, t('speed.testingRouter'), '…');
   let finished = /** @type {SpeedTestState | null} */ (null);
   /** @type {Awaited<ReturnType<typeof poll>>} */
   let outcome;
@@ -174,17 +174,17 @@ async function runRouterTest(screen, button) {
   } catch (failure) {
     // The screen stops waiting here, whatever the router goes on doing, so nothing on
     // it may still read as a test under way.
-    show(screen, ROUTER_TEST_STOPPED, '–');
+    show(screen, t('speed.routerStopped'), '–');
     throw failure;
   }
-  if (outcome === 'limit') show(screen, "The router didn't answer in time. Try again later.", '–');
+  if (outcome === 'limit') show(screen, t('speed.routerLate'), '–');
   if (outcome !== 'seen' || finished === null) return;
   const speed = routerTestSpeed(finished);
   if (speed === null) {
-    show(screen, "The router couldn't finish the test. Try again in a few minutes, or use the phone test.", '–');
+    show(screen, t('speed.routerFailed'), '–');
     return;
   }
-  show(screen, `Router test · ${speedVerdict(speed, screen.plan)}`, speedText(speed));
+  show(screen, t('speed.routerResult', { verdict: speedVerdict(speed, screen.plan) }), speedText(speed));
   keepResult(screen, session, { test: 'router', down: speed, up: routerTestUpload(finished) });
 }
 
@@ -195,7 +195,7 @@ async function runRouterTest(screen, button) {
  */
 async function runPhoneTest(screen, button) {
   const session = homeSession;
-  show(screen, 'Testing on this phone…');
+  show(screen, t('speed.testingPhone'));
   try {
     const speed = await phoneDownload(
       (sofar) => {
@@ -204,10 +204,10 @@ async function runPhoneTest(screen, button) {
       () => button.isConnected,
     );
     if (speed === null) return;
-    show(screen, `Phone test · ${speedVerdict(speed, screen.plan)}`, speedText(speed));
+    show(screen, t('speed.phoneResult', { verdict: speedVerdict(speed, screen.plan) }), speedText(speed));
     keepResult(screen, session, { test: 'phone', down: speed });
   } catch {
-    show(screen, "The test couldn't run. Check you're online.", '–');
+    show(screen, t('speed.phoneFailed'), '–');
   }
 }
 
@@ -220,17 +220,19 @@ export async function speedView() {
   const onRouter = record?.canSpeedTest === true;
   const routerButton =
     onRouter &&
-    html`<button class="btn" type="button" id="router-test">${icon('router')}Test the line (on the router)</button>`;
+    html`<button class="btn" type="button" id="router-test">${icon('router')}${t('speed.routerButton')}</button>`;
   const body = html`<div class="card stack center">
-<div class="muted" id="speed-status" role="status">Tap a test to start</div>
+<div class="muted" id="speed-status" role="status">${t('speed.tapToStart')}</div>
 <div class="big-num speed" id="speed-value">–</div>
-<small class="muted">Mbps download${plan && ` · your plan is ${plan} Mbps`}</small>
+<small class="muted">${t('speed.download')}${plan && t('speed.yourPlan', { plan })}</small>
 </div>
-<div class="stack">${routerButton}<button class="${onRouter ? 'btn ghost' : 'btn'}" type="button" id="phone-test">${icon('gauge')}Test on this phone</button></div>
-<p class="hint">The router test shows what reaches your house. The phone test also includes your Wi-Fi, so it's lower far from the router.</p>
+<div class="stack">${routerButton}<button class="${onRouter ? 'btn ghost' : 'btn'}" type="button" id="phone-test">${icon('gauge')}${t(
+    'speed.phoneButton',
+  )}</button></div>
+<p class="hint">${t('speed.hint')}</p>
 <section class="stack" id="speed-results">${speedResultsMarkup(speedResults, namedPlan)}</section>`;
   return {
-    html: page({ title: 'Speed test', back: '#/router', body }),
+    html: page({ title: t('speed.title'), back: '#/router', body }),
     mount(root) {
       /** @type {SpeedScreen} */
       const screen = {

@@ -2,8 +2,9 @@
 // recent connections.
 import { home, recordToDraw } from '../service.js';
 import { hs } from '../state/sessions.js';
+import { t } from '../language/messages.js';
 import { html } from '../lib/markup.js';
-import { DAY_MS, LOCALE, fmtDate, fmtDateTime, gb, parseDate } from '../lib/formats.js';
+import { DAY_MS, fmtDate, fmtDateTime, gb, parseDate, weekdayShort } from '../lib/formats.js';
 import { empty, page } from '../frame/page.js';
 
 /** @typedef {import('../frame/navigation.js').View} View */
@@ -60,15 +61,13 @@ export function usedPercent(used, allowed) {
 
 /** @param {number | null | undefined} seconds */
 export function durationText(seconds) {
-  return `${Math.round(Number(seconds ?? 0) / 3600)} h`;
+  return t('format.hours', { hours: Math.round(Number(seconds ?? 0) / 3600) });
 }
-
-const weekdayFormat = new Intl.DateTimeFormat(LOCALE, { weekday: 'short' });
 
 /** @param {Partial<Connection>} session */
 function connectionRow(session) {
   return html`<div class="row"><span class="grow"><b>${fmtDateTime(session.start)}</b><small>${
-    session.stop ? durationText(session.durationSeconds) : 'Connected now'
+    session.stop ? durationText(session.durationSeconds) : t('usage.connectedNow')
   }</small></span><span class="price">${gb(Number(session.bytesIn ?? 0) + Number(session.bytesOut ?? 0))}</span></div>`;
 }
 
@@ -81,23 +80,23 @@ export async function usageView() {
   const percent = usedPercent(usage.bytesUsed, usage.bytesAllowed);
   const cap =
     percent === null
-      ? html`<small class="muted">Unlimited plan: no data cap.</small>`
-      : html`<div class="meter" role="meter" aria-label="Data used" aria-valuenow="${percent}" aria-valuemin="0" aria-valuemax="100"><span style="width: ${percent}%"></span></div>
-<small class="muted">${percent}% of ${gb(usage.bytesAllowed)}</small>`;
+      ? html`<small class="muted">${t('usage.unlimited')}</small>`
+      : html`<div class="meter" role="meter" aria-label="${t('usage.dataUsed')}" aria-valuenow="${percent}" aria-valuemin="0" aria-valuemax="100"><span style="width: ${percent}%"></span></div>
+<small class="muted">${t('usage.percentOf', { percent, allowed: gb(usage.bytesAllowed) })}</small>`;
   const columns = buckets.map(
     (bucket, index) =>
       html`<div class="bar-col"><span class="bar-room"><span class="ubar" style="height: ${heights[index]}%">${
         bucket.bytes > 0 && html`<span class="bar-val">${gb(bucket.bytes)}</span>`
-      }</span></span><span class="bar-lbl">${weekdayFormat.format(bucket.start)}</span></div>`,
+      }</span></span><span class="bar-lbl">${weekdayShort(bucket.start)}</span></div>`,
   );
   const recent = sessions.slice(0, 6);
-  const body = html`<div class="card stack"><p class="muted">Used since ${fmtDate(usage.cycleStart)}</p>
+  const body = html`<div class="card stack"><p class="muted">${t('usage.usedSince', { date: fmtDate(usage.cycleStart) })}</p>
 <p class="big-num">${gb(usage.bytesUsed)}</p>
 ${cap}</div>
-<h2 class="section">Last 7 days</h2>
-<div class="card"><div class="bars" role="img" aria-label="Data per day, last 7 days">${columns}</div>
-<small class="muted">By the day each connection started.</small></div>
-<h2 class="section">Recent connections</h2>
-<div class="card list">${recent.length > 0 ? recent.map(connectionRow) : empty('No connections yet this cycle.')}</div>`;
-  return page({ title: 'Usage', tab: 'usage', body });
+<h2 class="section">${t('usage.lastDays')}</h2>
+<div class="card"><div class="bars" role="img" aria-label="${t('usage.perDay')}">${columns}</div>
+<small class="muted">${t('usage.byStart')}</small></div>
+<h2 class="section">${t('usage.recent')}</h2>
+<div class="card list">${recent.length > 0 ? recent.map(connectionRow) : empty(t('usage.noConnections'))}</div>`;
+  return page({ title: t('usage.title'), tab: 'usage', body });
 }

@@ -1,6 +1,7 @@
 // The Wi-Fi screen (route `router-wifi`): the network's name and password.
 import { home, messageOf } from '../service.js';
 import { hs } from '../state/sessions.js';
+import { t } from '../language/messages.js';
 import { html } from '../lib/markup.js';
 import { icon } from '../lib/icons.js';
 import { qrDrawing, wifiJoinText } from '../lib/wifi-qr.js';
@@ -30,9 +31,6 @@ export function wifiPasswordValid(password) {
   return /^[!-~]{8,63}$/.test(password);
 }
 
-const WIFI_NAME_HINT = 'Letters, numbers, spaces and symbols';
-const WIFI_PASSWORD_HINT = '8 to 63 letters, numbers or symbols, no spaces';
-
 /**
  * @param {HTMLInputElement} input
  * @param {(value: string) => boolean} valid
@@ -52,11 +50,13 @@ function checkAsTyped(input, valid, hint) {
  */
 function joinCard(name, password) {
   return html`<div class="card stack center qr-card" id="qr-card">
-<h2 class="qr-title" tabindex="-1">Scan to join the Wi-Fi</h2>
-${qrDrawing(wifiJoinText(name, password), `QR code to join ${name}`)}
-<p class="kv"><span>Wi-Fi name</span><b class="qr-name">${name}</b></p>
-<p class="kv" id="qr-password" hidden><span>Password</span><b class="qr-name"></b></p>
-<div class="row2 qr-actions"><button class="btn ghost small" type="button" id="qr-show-pw" aria-pressed="false">Show password on card</button><button class="btn small" type="button" id="qr-print">Print card</button></div>
+<h2 class="qr-title" tabindex="-1">${t('wifi.scan')}</h2>
+${qrDrawing(wifiJoinText(name, password), t('wifi.qrLabel', { name }))}
+<p class="kv"><span>${t('wifi.name')}</span><b class="qr-name">${name}</b></p>
+<p class="kv" id="qr-password" hidden><span>${t('wifi.password')}</span><b class="qr-name"></b></p>
+<div class="row2 qr-actions"><button class="btn ghost small" type="button" id="qr-show-pw" aria-pressed="false">${t(
+    'wifi.showOnCard',
+  )}</button><button class="btn small" type="button" id="qr-print">${t('wifi.print')}</button></div>
 </div>`;
 }
 
@@ -65,26 +65,26 @@ export async function wifiView() {
   const networks = await home.routerWifi(hs()).catch(() => []);
   const first = Array.isArray(networks) ? networks[0] : undefined;
   const name = typeof first?.ssid === 'string' ? first.ssid : '';
-  const showButton = html`<button class="iconbtn" type="button" id="show-pw" aria-label="Show password" aria-pressed="false">${icon('eye')}</button>`;
+  const showButton = html`<button class="iconbtn" type="button" id="show-pw" aria-label="${t('wifi.showPassword')}" aria-pressed="false">${icon('eye')}</button>`;
   const body = html`<form class="card stack" id="wifi-form">
-<label class="field">Wi-Fi name<input id="ssid" name="ssid" maxlength="32" required autocomplete="off" spellcheck="false" value="${name}"></label>
-<div class="field"><label for="pw">New password</label><div class="pw"><input id="pw" name="pw" type="password" minlength="8" maxlength="63" required autocomplete="new-password">${showButton}</div></div>
-<p class="hint">At least 8 characters. Mix words and numbers so neighbours can't guess it.</p>
-<button class="btn" type="submit">Save</button>
+<label class="field">${t('wifi.name')}<input id="ssid" name="ssid" maxlength="32" required autocomplete="off" spellcheck="false" value="${name}"></label>
+<div class="field"><label for="pw">${t('wifi.newPassword')}</label><div class="pw"><input id="pw" name="pw" type="password" minlength="8" maxlength="63" required autocomplete="new-password">${showButton}</div></div>
+<p class="hint">${t('wifi.passwordAdvice')}</p>
+<button class="btn" type="submit">${t('wifi.save')}</button>
 </form>
-<p class="note">Every phone, TV and laptop will disconnect and need the new password.</p>
-<button class="btn ghost" type="button" id="show-qr" aria-controls="qr-area">${icon('qr')}Show QR code to join</button>
+<p class="note">${t('wifi.disconnectNote')}</p>
+<button class="btn ghost" type="button" id="show-qr" aria-controls="qr-area">${icon('qr')}${t('wifi.showQr')}</button>
 <div class="qr-area" id="qr-area"></div>`;
   return {
-    html: page({ title: 'Wi-Fi name & password', back: '#/router', body }),
+    html: page({ title: t('wifi.title'), back: '#/router', body }),
     mount(root) {
       const form = find(root, '#wifi-form', HTMLFormElement);
       const nameInput = find(form, '#ssid', HTMLInputElement);
       const passwordInput = find(form, '#pw', HTMLInputElement);
       const showButton = find(form, '#show-pw', HTMLButtonElement);
       const saveButton = find(form, 'button[type="submit"]', HTMLButtonElement);
-      checkAsTyped(nameInput, wifiNameValid, WIFI_NAME_HINT);
-      checkAsTyped(passwordInput, wifiPasswordValid, WIFI_PASSWORD_HINT);
+      checkAsTyped(nameInput, wifiNameValid, t('wifi.nameHint'));
+      checkAsTyped(passwordInput, wifiPasswordValid, t('wifi.passwordHint'));
       showButton.addEventListener('click', () => {
         const shown = passwordInput.type === 'password';
         passwordInput.type = shown ? 'text' : 'password';
@@ -97,14 +97,14 @@ export async function wifiView() {
         busy(saveButton, async () => {
           const ssid = nameInput.value.trim();
           const confirmed = await confirmSheet(
-            'Change Wi-Fi?',
-            `Devices will disconnect. Join "${ssid}" with the new password afterwards.`,
-            'Change',
+            t('wifi.changeTitle'),
+            t('wifi.changeText', { name: ssid }),
+            t('wifi.change'),
           );
           if (!confirmed) return;
           const answer = await home.setRouterWifi(hs(), ssid, passwordInput.value);
           if (!shown()) return;
-          toast(messageOf(answer, 'Saved.'));
+          toast(messageOf(answer, t('wifi.saved')));
           go('#/router');
         });
       });

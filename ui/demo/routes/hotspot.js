@@ -2,6 +2,7 @@
 // later, the account with its bundles and receipts, and vouchers.
 import { fail, ok, raw } from '../answers.js';
 import { SUBSCRIBER_PHONE } from '../samples.js';
+import { ownWords } from '../own-words.js';
 import { DAY, HOUR, iso } from '../time.js';
 
 /** @typedef {import('../answers.js').Route} Route */
@@ -45,7 +46,7 @@ export function hotspotRoutes({ state, clock, now, later, random }) {
     'GET /api/public/hotspot-bundles': () => ok(HOTSPOT_PLANS),
     'POST /api/public/payments/mpesa/stk-push-hotspot': (body) => {
       const plan = HOTSPOT_PLANS.find((offer) => offer.id === body.planId);
-      if (!plan) return fail(404, 'Not available in the demo.');
+      if (!plan) return fail(404, ownWords().notInDemo);
       later(() => {
         const made = now();
         state.wifiBundles.push({

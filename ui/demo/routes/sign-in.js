@@ -1,13 +1,13 @@
 // The demo's sign-in routes, home and hotspot: any account or phone with the one code.
 import { fail, ok, raw } from '../answers.js';
 import { SUBSCRIBER_PHONE } from '../samples.js';
+import { ownWords } from '../own-words.js';
 
 /** @typedef {import('../answers.js').Route} Route */
 
 const SIGN_IN_CODE = '907513';
 const HOME_TOKEN = 'demo-home-7f3c9a51';
 const WIFI_TOKEN = 'demo-wifi-2b84e0d6';
-const WRONG_CODE_MESSAGE = 'That code is not right. In the demo, use 907513.';
 
 /** @param {Record<string, any>} body */
 function rightCode(body) {
@@ -22,11 +22,11 @@ export function signInRoutes() {
         sent: true,
         expiresInMinutes: 10,
         maskedPhone: '07•• ••• 789',
-        message: 'We sent a code to 07•• ••• 789 (demo: use 907513)',
+        message: ownWords().homeCodeSent,
       }),
     'POST /api/auth/subscriber/otp/verify': (body) => {
       // The platform refuses a home code with a bare message, not the envelope.
-      if (!rightCode(body)) return { status: 400, body: JSON.stringify({ message: WRONG_CODE_MESSAGE }) };
+      if (!rightCode(body)) return { status: 400, body: JSON.stringify({ message: ownWords().wrongCode }) };
       return raw({
         token: HOME_TOKEN,
         username: 'jane.mwikali',
@@ -36,10 +36,9 @@ export function signInRoutes() {
         expiresInDays: 30,
       });
     },
-    'POST /api/public/hotspot/account/otp/request': () =>
-      ok({ message: 'If that number has bought Wi-Fi here, we sent it a code (demo: use 907513).' }),
+    'POST /api/public/hotspot/account/otp/request': () => ok({ message: ownWords().hotspotCodeSent }),
     'POST /api/public/hotspot/account/otp/verify': (body) => {
-      if (!rightCode(body)) return fail(400, WRONG_CODE_MESSAGE);
+      if (!rightCode(body)) return fail(400, ownWords().wrongCode);
       return ok({ token: WIFI_TOKEN, phone: body.phone, scope: 'ACCOUNT', expiresInDays: 30 });
     },
     // A bundle bought without signing in signs in with its claim; the demo never examines it.
