@@ -3,6 +3,7 @@
 #include "asset_server.h"
 #include "data_folder.h"
 #include "main_thread.h"
+#include "session_languages.h"
 #include "web_sandbox.h"
 
 #include "kivaro/config.h"
@@ -19,6 +20,20 @@ WebKitWebContext* web_context_with_data_folder() {
       g_object_new(WEBKIT_TYPE_WEBSITE_DATA_MANAGER, "base-data-directory", data.c_str(),
                    "base-cache-directory", cache.c_str(), nullptr))};
   return webkit_web_context_new_with_website_data_manager(data_manager.get());
+}
+
+// The page speaks the first of these it knows (navigator.languages).
+void prefer_session_languages(WebKitWebContext* web_context) {
+  const std::vector<std::string> languages = session_languages(&process_environment);
+  if (languages.empty()) {
+    return;
+  }
+  std::vector<const char*> list;
+  for (const std::string& language : languages) {
+    list.push_back(language.c_str());
+  }
+  list.push_back(nullptr);
+  webkit_web_context_set_preferred_languages(web_context, list.data());
 }
 
 } // namespace
@@ -51,6 +66,7 @@ Application::build(const ApplicationContext& context, Bridge& bridge, ShellOptio
   }
   // Before any web process starts.
   sandbox_web_processes(built->web_context_.get());
+  prefer_session_languages(built->web_context_.get());
   serve_assets(built->web_context_.get(), context);
 
   built->content_manager_.reset(webkit_user_content_manager_new());
