@@ -1,7 +1,8 @@
 # The WebView2 SDK as its NuGet package ships it, restored into the build folder by
 # the small project that pins its version. Defines the imported target
-# WebView2::Loader (headers and the loader DLL's import library) and
-# KIVARO_WEBVIEW2_LOADER_DLL, the DLL that must sit beside the program.
+# WebView2::Loader (headers and the loader DLL's import library),
+# KIVARO_WEBVIEW2_LOADER_DLL, the DLL that must sit beside the program, and
+# KIVARO_WEBVIEW2_TARGET_VERSION, the runtime version this SDK was made for.
 set(sdk_project "${PROJECT_SOURCE_DIR}/packaging/windows/webview2-sdk/WebView2Sdk.csproj")
 file(READ "${sdk_project}" sdk_project_text)
 string(REGEX MATCH "Include=\"Microsoft.Web.WebView2\" Version=\"([0-9.]+)\"" _ "${sdk_project_text}")
@@ -38,3 +39,13 @@ set_target_properties(WebView2::Loader PROPERTIES
   IMPORTED_LOCATION "${sdk}/x64/WebView2Loader.dll.lib"
   INTERFACE_INCLUDE_DIRECTORIES "${sdk}/include;${case_fix}")
 set(KIVARO_WEBVIEW2_LOADER_DLL "${sdk}/x64/WebView2Loader.dll")
+
+# The SDK's own implementation of the environment's options needs WRL's implements.h,
+# which MinGW-w64 lacks, so the program implements the options itself; the version it
+# tells the runtime it was built for is the one that implementation carries.
+file(STRINGS "${sdk}/include/WebView2EnvironmentOptions.h" target_version_line
+     REGEX "^#define CORE_WEBVIEW_TARGET_PRODUCT_VERSION L\"[0-9.]+\"")
+string(REGEX MATCH "[0-9][0-9.]*" KIVARO_WEBVIEW2_TARGET_VERSION "${target_version_line}")
+if(NOT KIVARO_WEBVIEW2_TARGET_VERSION)
+  message(FATAL_ERROR "No target runtime version in the WebView2 SDK's WebView2EnvironmentOptions.h")
+endif()

@@ -3,6 +3,7 @@
 #include "asset_server.h"
 #include "back_keys.h"
 #include "data_folder.h"
+#include "environment_options.h"
 #include "navigation_policy.h"
 #include "opener.h"
 #include "page_origin.h"
@@ -41,8 +42,9 @@ void WebView::start() {
       [this](HRESULT result, ICoreWebView2Environment* environment) {
         return on_environment(result, environment);
       });
+  const auto options = environment_options(user_display_language());
   const HRESULT result = CreateCoreWebView2EnvironmentWithOptions(
-      nullptr, std::get<std::wstring>(folder).c_str(), nullptr, created.Get());
+      nullptr, std::get<std::wstring>(folder).c_str(), options.Get(), created.Get());
   if (FAILED(result)) {
     fail("the web view environment cannot be created", result);
   }

@@ -111,10 +111,10 @@ export async function startStandIn({ holdViewCreated = false } = {}) {
       }
     }
 
-    async function createView({ call, width, height }) {
+    async function createView({ call, width, height, language }) {
       if (held) await new Promise((resolve) => heldViews.push(resolve));
       try {
-        const opened = await openView(await browser(), { width, height }, { raise, send, note });
+        const opened = await openView(await browser(), { width, height, language }, { raise, send, note });
         if (viewClosed) {
           await opened.close();
           return;

@@ -35,7 +35,8 @@ function headerEntries(lines) {
 /**
  * Opens the view's page.
  * @param {import('playwright-core').Browser} browser
- * @param {{ width: number, height: number }} size
+ * @param {{ width: number, height: number, language?: string }} size and the language the
+ *   environment's options name, which the page then reads in navigator.language
  * @param {{ raise: (event: string, fields: object) => Promise<any>, send: (message: object) => void,
  *   note: (what: string, detail?: any) => void }} session
  */
@@ -43,6 +44,7 @@ export async function openView(browser, size, session) {
   const context = await browser.newContext({
     viewport: { width: Math.max(size.width, 1), height: Math.max(size.height, 1) },
     acceptDownloads: true,
+    ...(size.language ? { locale: size.language } : {}),
   });
   const page = await context.newPage();
   const cdp = await context.newCDPSession(page);

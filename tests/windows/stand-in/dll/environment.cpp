@@ -59,7 +59,8 @@ HRESULT Environment::CreateCoreWebView2Controller(HWND parent, CreatedHandler* h
   session->send({{"type", "createView"},
                  {"call", call},
                  {"width", area.right - area.left},
-                 {"height", area.bottom - area.top}});
+                 {"height", area.bottom - area.top},
+                 {"language", language_}});
   return S_OK;
 }
 

@@ -8,12 +8,16 @@
 #include <WebView2.h>
 
 #include <memory>
+#include <string>
 
 namespace kivaro::stand_in {
 
 class Environment final : public ComObject<ICoreWebView2Environment> {
 public:
-  explicit Environment(std::shared_ptr<Session> session) : session_(std::move(session)) {}
+  // `language`: the options' language ("sw-KE"), which the page's view then speaks; empty
+  // for the browser's own.
+  Environment(std::shared_ptr<Session> session, std::string language)
+      : session_(std::move(session)), language_(std::move(language)) {}
 
   HRESULT STDMETHODCALLTYPE CreateCoreWebView2Controller(
       HWND parent, ICoreWebView2CreateCoreWebView2ControllerCompletedHandler* handler) override;
@@ -31,6 +35,7 @@ private:
   bool answers(REFIID requested) const override;
 
   std::shared_ptr<Session> session_;
+  std::string language_;
 };
 
 // The version the stand-in reports for itself.

@@ -5,6 +5,8 @@
 #include "handed_out_strings.h"
 #include "session.h"
 
+#include "kivaro/win32/text.h"
+
 #include <WebView2.h>
 
 #include <cstdlib>
@@ -31,11 +33,25 @@ std::optional<unsigned short> driver_port() {
   return static_cast<unsigned short>(port);
 }
 
+// The language the options name, as the runtime reads it: through get_Language, whose
+// text the caller frees.
+std::string options_language(ICoreWebView2EnvironmentOptions* options) {
+  if (options == nullptr) {
+    return {};
+  }
+  LPWSTR language = nullptr;
+  if (FAILED(options->get_Language(&language)) || language == nullptr) {
+    return {};
+  }
+  std::string text = kivaro::win32::utf8(language);
+  CoTaskMemFree(language);
+  return text;
+}
+
 } // namespace
 
 STDAPI CreateCoreWebView2EnvironmentWithOptions(
-    PCWSTR /*browser_folder*/, PCWSTR user_data_folder,
-    ICoreWebView2EnvironmentOptions* /*options*/,
+    PCWSTR /*browser_folder*/, PCWSTR user_data_folder, ICoreWebView2EnvironmentOptions* options,
     ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* handler) {
   if (handler == nullptr) {
     return E_POINTER;
@@ -49,7 +65,8 @@ STDAPI CreateCoreWebView2EnvironmentWithOptions(
   if (!session) {
     return HRESULT_FROM_WIN32(ERROR_CONNECTION_REFUSED);
   }
-  const auto environment = kivaro::stand_in::make_object<Environment>(session);
+  const auto environment =
+      kivaro::stand_in::make_object<Environment>(session, options_language(options));
   const Microsoft::WRL::ComPtr<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler>
       completed{handler};
   session->post([session, environment, completed] {
