@@ -42,7 +42,7 @@ void send(GApplication* application, const ReminderNotice& notice) {
 
 int run_reminders(const ReminderOptions& options) {
   const ReminderFile file{std::filesystem::path{user_data_folder()} / reminder_file_name};
-  SecretVault vault;
+  SecretVault vault{SecretVault::Calls::waited_for};
   std::vector<ReminderNotice> notices;
   {
     relay::Relay relay{relay_settings()};

@@ -52,6 +52,14 @@ void SecretVault::keep(ReminderMode mode, std::string_view provider_code, std::s
   const std::string secret{token};
   // The Secret Service replaces an item of the same mode and provider; another
   // provider's was forgotten when the page withdrew its reminder.
+  if (calls_ == Calls::waited_for) {
+    GError* error = nullptr;
+    secret_password_store_sync(session_schema(), SECRET_COLLECTION_DEFAULT, label(mode).c_str(),
+                               secret.c_str(), nullptr, &error, "mode", mode_text.c_str(),
+                               "provider", provider.c_str(), nullptr);
+    const ErrorHandle owned{error};
+    return;
+  }
   secret_password_store(session_schema(), SECRET_COLLECTION_DEFAULT, label(mode).c_str(),
                         secret.c_str(), nullptr, &ignore_result, GINT_TO_POINTER(1), "mode",
                         mode_text.c_str(), "provider", provider.c_str(), nullptr);
@@ -75,6 +83,13 @@ std::optional<std::string> SecretVault::read(ReminderMode mode, std::string_view
 
 void SecretVault::forget(ReminderMode mode) {
   const std::string mode_text{mode_name(mode)};
+  if (calls_ == Calls::waited_for) {
+    GError* error = nullptr;
+    secret_password_clear_sync(session_schema(), nullptr, &error, "mode", mode_text.c_str(),
+                               nullptr);
+    const ErrorHandle owned{error};
+    return;
+  }
   secret_password_clear(session_schema(), nullptr, &ignore_result, nullptr, "mode",
                         mode_text.c_str(), nullptr);
 }

@@ -29,7 +29,7 @@ int run_window(const ShellOptions& options, int argc, char** argv) {
   // the window is made.
   const std::filesystem::path data_folder{user_data_folder()};
   auto relay = make_window_relay(relay_settings(), data_folder);
-  SecretVault vault;
+  SecretVault vault{SecretVault::Calls::in_background};
   const Commands commands{
       api_command(*relay), {},
       reminder_command(ReminderFile{data_folder / reminder_file_name}, vault, options.now)};
