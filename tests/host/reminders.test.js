@@ -4,13 +4,17 @@
 // known time when the service cannot be reached.
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
-import { mkdir, readFile, stat, writeFile } from 'node:fs/promises';
+import { mkdir, mkdtemp, readFile, rm, stat, writeFile } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { test } from 'node:test';
 import { promisify } from 'node:util';
 import { buildFolder, kivaroTestBinary, makeHome } from '../support/kivaro.js';
 import { startTestService } from '../support/test-service.js';
-import { patient } from '../support/wait.js';
+import { patient, waitFor } from '../support/wait.js';
+import { ACME, HOME } from '../support/fixtures.js';
+import { storeScript } from '../support/stored-items.js';
+import { startDriver, startSession } from '../support/webdriver.js';
 import { startDesktopSession } from './support/desktop-session.js';
 
 const run = promisify(execFile);
@@ -49,7 +53,7 @@ const meAnswer = (/** @type {string} */ subscriptionEnd) =>
 /**
  * @typedef {object} Row
  * @property {string} name
- * @property {object | null} kept the reminders file, null for none
+ * @property {{home: {end: string}} | null} kept the reminders file, null for none
  * @property {{status: number, body: string} | null} service the answer to /api/portal/me;
  *   null: nothing listens
  * @property {string | null} body the notification's text, null for none
@@ -184,3 +188,68 @@ for (const row of rows) {
     }
   });
 }
+
+test('the page hands its fresh answers to the host, the token to the keyring, and withdraws them on sign-out', async () => {
+  // The keyring keeps its file in a folder of its own; the program's environment names
+  // the session, so the session comes first.
+  const keyringData = await mkdtemp(join(tmpdir(), 'kivaro-keyring-'));
+  const session = await startDesktopSession(keyringData);
+  const program = await makeHome({ env: session.env });
+  const service = await startTestService(buildFolder, {
+    '/api/portal/config': (_request, response) => {
+      response.writeHead(200, { 'Content-Type': 'application/json' });
+      response.end(JSON.stringify({ success: true, data: { features: {} } }));
+    },
+    '/api/portal/me': (_request, response) => {
+      response.writeHead(200, { 'Content-Type': 'application/json' });
+      response.end(meAnswer('2026-12-19T14:00:00'));
+    },
+  });
+  const driver = await startDriver({ env: program.env });
+  try {
+    const window = await startSession(driver, program.launcher);
+    await window.execute(`${storeScript({ provider: ACME, home: HOME })} location.hash = '#/home'; location.reload();`);
+    const file = remindersFile(program.env.XDG_DATA_HOME);
+    assert.ok(
+      await waitFor(
+        () =>
+          readFile(file).then(
+            () => true,
+            () => false,
+          ),
+        { timeoutMs: patient(15_000) },
+      ),
+    );
+    const kept = JSON.parse(await readFile(file, 'utf8'));
+    assert.deepEqual(
+      { provider: kept.home.provider, name: kept.home.providerName, plan: kept.home.plan, end: kept.home.end },
+      { provider: 'ACME', name: 'Acme Fibre', plan: 'Home 10', end: '2026-12-19T11:00:00Z' },
+    );
+    assert.equal((await stat(file)).mode & 0o777, 0o600);
+    assert.ok(!(await readFile(file, 'utf8')).includes(HOME.token));
+    const secret = { 'xdg:schema': 'africa.kivaro.app.Session', mode: 'home', provider: 'ACME' };
+    assert.ok(await waitFor(async () => (await session.lookupSecret(secret)) === HOME.token));
+
+    await window.execute("location.hash = '#/help'");
+    await waitFor(() => window.execute("return document.querySelector('#out-home') !== null"));
+    await window.click('#out-home');
+    assert.ok(
+      await waitFor(() =>
+        readFile(file).then(
+          () => false,
+          () => true,
+        ),
+      ),
+      'the reminder stays',
+    );
+    assert.ok(await waitFor(async () => (await session.lookupSecret(secret)) === null), 'the token stays');
+    await window.end().catch(() => {});
+  } finally {
+    await driver.stop();
+    await program.kill();
+    await service.stop();
+    await session.stop();
+    await program.remove();
+    await rm(keyringData, { recursive: true, force: true });
+  }
+});
