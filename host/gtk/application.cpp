@@ -8,6 +8,9 @@
 
 #include "kivaro/config.h"
 #include "kivaro/fatal.h"
+#include "kivaro/open_screen.h"
+
+#include <cstdio>
 
 namespace kivaro::gtk {
 
@@ -52,13 +55,23 @@ Application::build(const ApplicationContext& context, Bridge& bridge, ShellOptio
   }
   std::unique_ptr<Application> built{new Application(context, bridge, options)};
 
-  // No single-instance rule: every start opens its own window.
-  const std::string identifier{config::bundle_identifier};
-  built->application_.reset(gtk_application_new(identifier.c_str(), G_APPLICATION_NON_UNIQUE));
+  // One program per user: a second start hands its arguments to the first and ends.
+  built->application_.reset(
+      gtk_application_new(options.application_id.c_str(), G_APPLICATION_DEFAULT_FLAGS));
   if (!built->application_) {
     return std::string{"cannot create the application"};
   }
   g_set_application_name(std::string{config::product_name}.c_str());
+  GApplication* application = G_APPLICATION(built->application_.get());
+  g_application_add_main_option(application, "open", 0, G_OPTION_FLAG_NONE, G_OPTION_ARG_STRING,
+                                "Open a screen: renew, bundles, help or home", "SCREEN");
+  // `open` is how another start, and a reminder's action by D-Bus activation, reach the
+  // running program.
+  const GActionEntry actions[] = {
+      {"open", &Application::on_open, "s", nullptr, nullptr, {}},
+  };
+  g_action_map_add_action_entries(G_ACTION_MAP(application), actions, G_N_ELEMENTS(actions),
+                                  built.get());
 
   built->web_context_.reset(web_context_with_data_folder());
   if (!built->web_context_) {
@@ -79,14 +92,38 @@ Application::build(const ApplicationContext& context, Bridge& bridge, ShellOptio
   }
   g_signal_connect(built->application_.get(), "activate", G_CALLBACK(&Application::on_activate),
                    built.get());
+  g_signal_connect(application, "handle-local-options", G_CALLBACK(&Application::on_local_options),
+                   built.get());
   g_signal_connect(built->application_.get(), "shutdown", G_CALLBACK(&Application::on_shutdown),
                    built.get());
   return built;
 }
 
-int Application::run(std::function<void()> at_end) {
+int Application::run(std::function<void()> at_end, int argc, char** argv) {
   at_end_ = std::move(at_end);
-  return g_application_run(G_APPLICATION(application_.get()), 0, nullptr);
+  return g_application_run(G_APPLICATION(application_.get()), argc, argv);
+}
+
+gint Application::on_local_options(GApplication* application, GVariantDict* options,
+                                   gpointer /*self*/) {
+  const char* screen = nullptr;
+  if (g_variant_dict_lookup(options, "open", "&s", &screen) == FALSE) {
+    return -1;
+  }
+  GError* error = nullptr;
+  if (g_application_register(application, nullptr, &error) == FALSE) {
+    const ErrorHandle owned{error};
+    std::fprintf(stderr, "kivaro: %s\n", error->message);
+    return 1;
+  }
+  // In the running program when there is one; else here, and the window opens there.
+  g_action_group_activate_action(G_ACTION_GROUP(application), "open",
+                                 g_variant_new_string(screen));
+  return g_application_get_is_remote(application) == TRUE ? 0 : -1;
+}
+
+void Application::on_open(GSimpleAction* /*action*/, GVariant* screen, gpointer self) {
+  static_cast<Application*>(self)->open_window(g_variant_get_string(screen, nullptr));
 }
 
 void Application::on_shutdown(GApplication* /*application*/, gpointer self) {
@@ -98,14 +135,24 @@ void Application::on_shutdown(GApplication* /*application*/, gpointer self) {
 }
 
 void Application::on_activate(GtkApplication* /*application*/, gpointer self) {
-  static_cast<Application*>(self)->open_window();
-}
-
-void Application::open_window() {
-  if (window_.get() != nullptr) {
+  auto* application = static_cast<Application*>(self);
+  if (application->window_.get() != nullptr) {
+    gtk_window_present(application->window_.get());
     return;
   }
-  auto opened = open_main_window(application_.get(), context_,
+  application->open_window(home_screen);
+}
+
+void Application::open_window(std::string_view screen) {
+  if (window_.get() != nullptr) {
+    // The page follows its address's hash; a name outside the list leads home.
+    const std::string script = screen_script(screen);
+    webkit_web_view_evaluate_javascript(view_.get(), script.c_str(), -1, nullptr, nullptr,
+                                        nullptr, nullptr, nullptr);
+    gtk_window_present(window_.get());
+    return;
+  }
+  auto opened = open_main_window(application_.get(), context_, screen_route(screen),
                                  WebViewParts{
                                      .web_context = web_context_.get(),
                                      .content_manager = content_manager_.get(),

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <variant>
 
 namespace kivaro::gtk {
@@ -28,18 +29,23 @@ public:
 
   // Runs the main loop until the window is closed; returns the exit status. `at_end`
   // runs on the main thread as the loop ends, while it still owns the loop, so work
-  // that stops there (the relay's) can still hand its last replies over safely.
-  int run(std::function<void()> at_end);
+  // that stops there (the relay's) can still hand its last replies over safely. When
+  // the program already runs for this user, the arguments go to it (its window comes to
+  // the front, on the screen asked for) and this returns at once.
+  int run(std::function<void()> at_end, int argc, char** argv);
 
 private:
   Application(const ApplicationContext& context, Bridge& bridge, ShellOptions options);
 
   static void on_activate(GtkApplication* application, gpointer self);
+  static gint on_local_options(GApplication* application, GVariantDict* options, gpointer self);
+  static void on_open(GSimpleAction* action, GVariant* screen, gpointer self);
   static void on_shutdown(GApplication* application, gpointer self);
   static void on_automation_started(WebKitWebContext* web_context, WebKitAutomationSession* session,
                                     gpointer self);
   static WebKitWebView* on_automation_wants_view(WebKitAutomationSession* session, gpointer self);
-  void open_window();
+  // Opens the window on the screen named, or takes the open one there.
+  void open_window(std::string_view screen);
 
   const ApplicationContext& context_;
   Bridge& bridge_;

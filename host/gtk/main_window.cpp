@@ -31,6 +31,7 @@ void set_icon(GtkWindow* window, const IconImages& images) {
 
 std::variant<MainWindow, std::string> open_main_window(GtkApplication* application,
                                                        const ApplicationContext& context,
+                                                       std::string_view route,
                                                        const WebViewParts& parts) {
   auto icon = window_icon_images(context.icon_png);
   if (auto* failure = std::get_if<std::string>(&icon)) {
@@ -69,7 +70,8 @@ std::variant<MainWindow, std::string> open_main_window(GtkApplication* applicati
   connect_back_keys(view);
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
 
-  webkit_web_view_load_uri(view, start_address(page_origin).c_str());
+  const std::string address = start_address(page_origin) + std::string{route};
+  webkit_web_view_load_uri(view, address.c_str());
   gtk_widget_show_all(window_widget);
   gtk_window_present(window);
   return MainWindow{.window = window, .view = view};

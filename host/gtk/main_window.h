@@ -7,6 +7,7 @@
 #include <webkit2/webkit2.h>
 
 #include <string>
+#include <string_view>
 #include <variant>
 
 namespace kivaro::gtk {
@@ -24,9 +25,11 @@ struct WebViewParts {
   bool controlled_by_automation = false;
 };
 
-// Opens the window centred, at its inner size, and starts loading the start page.
+// Opens the window centred, at its inner size, and starts loading the start page at the
+// route given ("#/pay").
 std::variant<MainWindow, std::string> open_main_window(GtkApplication* application,
                                                        const ApplicationContext& context,
+                                                       std::string_view route,
                                                        const WebViewParts& parts);
 
 } // namespace kivaro::gtk

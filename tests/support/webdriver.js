@@ -67,13 +67,13 @@ export async function startDriver({ env = {}, timeoutMs = 10_000 } = {}) {
 /**
  * @param {any} driver
  * @param {string} binary
- * @param {{ timeoutMs?: number }} [options]
+ * @param {{ timeoutMs?: number, args?: string[] }} [options] `args`: the program's arguments
  */
-export async function startSession(driver, binary, { timeoutMs } = {}) {
+export async function startSession(driver, binary, { timeoutMs, args = [] } = {}) {
   const created = await driver.request(
     'POST',
     '/session',
-    { capabilities: { alwaysMatch: { 'webkitgtk:browserOptions': { binary, args: [] } } } },
+    { capabilities: { alwaysMatch: { 'webkitgtk:browserOptions': { binary, args } } } },
     { timeoutMs },
   );
   const path = `/session/${created.sessionId}`;
@@ -96,6 +96,7 @@ export async function startSession(driver, binary, { timeoutMs } = {}) {
     },
     setTimeouts: (timeouts) => call('POST', '/timeouts', timeouts),
     closeWindow: () => call('DELETE', '/window'),
+    windowHandles: () => call('GET', '/window/handles'),
     end: () => call('DELETE', ''),
   };
 }

@@ -2,16 +2,12 @@
 // checks it by itself): what is ready to install, and the customer's yes to install it.
 // Elsewhere (the Linux program, whose updates come with the system's, or a browser)
 // there is none.
+import { hostCommands } from './lib/host-commands.js';
 
 /**
  * @typedef {{version: string, notes: string}} ProgramUpdate
- * @typedef {{call: (command: string, args: unknown) => Promise<unknown>}} HostCommands
+ * @typedef {import('./lib/host-commands.js').HostCommands} HostCommands
  */
-
-/** @returns {HostCommands | undefined} */
-function hostCommands() {
-  return /** @type {{kivaroHost?: {commands?: HostCommands}}} */ (globalThis).kivaroHost?.commands;
-}
 
 /**
  * The update ready to install, if any; never rejects.

@@ -5,8 +5,8 @@
 
 namespace kivaro {
 
-Commands::Commands(CommandHandler api, CommandHandler update)
-    : api_(std::move(api)), update_(std::move(update)) {}
+Commands::Commands(CommandHandler api, CommandHandler update, CommandHandler reminder)
+    : api_(std::move(api)), update_(std::move(update)), reminder_(std::move(reminder)) {}
 
 void Commands::call(std::string_view name, std::string_view arguments_json, Reply reply) const {
   if (name == api_command_name) {
@@ -15,6 +15,10 @@ void Commands::call(std::string_view name, std::string_view arguments_json, Repl
   }
   if (name == update_command_name && update_) {
     update_(arguments_json, std::move(reply));
+    return;
+  }
+  if (name == reminder_command_name && reminder_) {
+    reminder_(arguments_json, std::move(reply));
     return;
   }
   reply.reject(std::string{unknown_command_message});

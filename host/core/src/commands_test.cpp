@@ -99,5 +99,24 @@ TEST(Reply, AReplyOverwrittenBeforeSettlingRejects) {
   EXPECT_EQ(second.result, "done");
 }
 
+TEST(Commands, RunsReminderOnlyWhereTheProgramHasIt) {
+  const auto resolving = [](std::string_view, Reply reply) { reply.resolve("null"); };
+  Settlement without;
+  const Commands api_only{resolving};
+  api_only.call("reminder", "{}", recording_reply(without));
+  EXPECT_EQ(without.error, unknown_command_message);
+
+  const Commands all{resolving, {}, [](std::string_view, Reply reply) { reply.resolve("true"); }};
+  Settlement with;
+  all.call("reminder", "{}", recording_reply(with));
+  EXPECT_EQ(with.result, "true");
+  Settlement update;
+  all.call("update", "{}", recording_reply(update));
+  EXPECT_EQ(update.error, unknown_command_message);
+  Settlement misspelt;
+  all.call("Reminder", "{}", recording_reply(misspelt));
+  EXPECT_EQ(misspelt.error, unknown_command_message);
+}
+
 } // namespace
 } // namespace kivaro

@@ -3,6 +3,7 @@
 import { home, recordToDraw } from '../service.js';
 import { feature, homeSession, hs, keepConfigFor, provider } from '../state/sessions.js';
 import { homeOwner } from '../state/last-known.js';
+import { handOverHomeReminder } from '../state/reminders.js';
 import { t } from '../language/messages.js';
 import { html } from '../lib/markup.js';
 import { isRecord } from '../lib/fields.js';
@@ -154,6 +155,7 @@ async function loadHome(session) {
   const freshConfig = required(configResult);
   const me = required(meResult);
   keepConfigFor(session, freshConfig);
+  handOverHomeReminder(session, me);
   const payments = paymentsResult.status === 'fulfilled' ? paymentsResult.value : null;
   return {
     me,

@@ -15,6 +15,7 @@ import { render, rememberScreen } from '../frame/navigation.js';
 import { copyButton, mountCopyButtons } from '../frame/copy.js';
 import { lastKnownView } from '../frame/last-known-view.js';
 import { hotspotOwner } from '../state/last-known.js';
+import { handOverHotspotReminder } from '../state/reminders.js';
 
 /** @typedef {import('../frame/navigation.js').View} View */
 
@@ -218,7 +219,9 @@ async function loadHotspot(session) {
     hotspot.bundles(credentials),
     hotspot.purchases(credentials).catch(() => null),
   ]);
-  return { offers, bundles: Array.isArray(bundles) ? bundles : [], receipts: receiptsOf(purchases) };
+  const list = Array.isArray(bundles) ? bundles : [];
+  handOverHotspotReminder(session, list);
+  return { offers, bundles: list, receipts: receiptsOf(purchases) };
 }
 
 /**

@@ -6,9 +6,11 @@
 //   speeds                              the speed tests of the home session's line
 //   lastKnown                           what the home and hotspot overviews last showed
 //   receipts-home, receipts-wifi        the payment books
+// and, kept by the host, each session's reminder (reminders.js).
 //
 // A session comes with what belongs to it: the home session with its config, its
-// overview and its line's speed tests; the Wi-Fi session with its overview.
+// overview, its line's speed tests and its reminder; the Wi-Fi session with its overview
+// and its reminder.
 //
 // Event                          Forgets
 //   home sign-in                 the home overview last shown (another account's)
@@ -21,6 +23,7 @@ import { loadSessions, setHomeSession, setProvider, setWifiSession } from './ses
 import { forgetSpeedResults, loadSpeedResults } from './speed-results.js';
 import { forgetAllLastKnown, forgetLastKnown } from './last-known.js';
 import { clearPayments } from './payment-book.js';
+import { withdrawReminder } from './reminders.js';
 
 /**
  * @typedef {import('./sessions.js').Mode} Mode
@@ -56,17 +59,19 @@ export function hotspotSignIn({ token, phone }) {
   forgetLastKnown('hotspot');
 }
 
-/** The home session with its config, its overview and its line's speed tests. */
+/** The home session with its config, its overview, its line's speed tests and its reminder. */
 function endHomeSession() {
   setHomeSession(null);
   forgetLastKnown('home');
   forgetSpeedResults();
+  withdrawReminder('home');
 }
 
-/** The Wi-Fi session with its overview. */
+/** The Wi-Fi session with its overview and its reminder. */
 function endWifiSession() {
   setWifiSession(null);
   forgetLastKnown('hotspot');
+  withdrawReminder('hotspot');
 }
 
 /** @type {Record<Mode, () => void>} */
