@@ -152,7 +152,7 @@ void Application::open_window(std::string_view screen) {
     gtk_window_present(window_.get());
     return;
   }
-  auto opened = open_main_window(application_.get(), context_, screen_route(screen),
+  auto opened = open_main_window(application_.get(), context_, start_route(screen),
                                  WebViewParts{
                                      .web_context = web_context_.get(),
                                      .content_manager = content_manager_.get(),

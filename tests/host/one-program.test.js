@@ -23,7 +23,9 @@ test('a second start brings the running window to the screen asked for, and ends
   try {
     const session = await startSession(driver, home.launcher);
     const hash = () => session.execute('return location.hash');
-    assert.ok(await waitFor(async () => (await session.execute('return document.readyState')) === 'complete'));
+    // A first window on a busy machine can take a while to load its page.
+    const loaded = async () => (await session.execute('return document.readyState')) === 'complete';
+    assert.ok(await waitFor(loaded, { timeoutMs: patient(20_000) }));
 
     /** @type {[string[], string][]} */
     const rows = [

@@ -25,6 +25,11 @@ std::string_view screen_route(std::string_view name) {
   return "#/";
 }
 
+std::string_view start_route(std::string_view name) {
+  const std::string_view route = screen_route(name);
+  return route == screen_route(home_screen) ? std::string_view{} : route;
+}
+
 std::string screen_script(std::string_view name) {
   // Only a route of the table enters the script.
   return "location.hash = '" + std::string{screen_route(name)} + "';";

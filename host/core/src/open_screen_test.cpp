@@ -28,6 +28,8 @@ TEST(OpenScreen, OnlyTheListsNamesLeadAnywhereButHome) {
   for (const auto& [name, route] : cases) {
     EXPECT_EQ(screen_route(name), route) << name;
     EXPECT_EQ(screen_script(name), "location.hash = '" + std::string{route} + "';") << name;
+    // A window opening on home opens the start page's own address, without a hash.
+    EXPECT_EQ(start_route(name), route == "#/" ? "" : route) << name;
   }
 }
 

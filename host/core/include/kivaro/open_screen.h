@@ -20,6 +20,10 @@ inline constexpr std::string_view home_screen = "home";
 // The page address's hash for the screen named.
 std::string_view screen_route(std::string_view name);
 
+// The hash a starting program's window opens with: none for a name that leads home, so
+// that a plain start opens the start page's own address.
+std::string_view start_route(std::string_view name);
+
 // The script that takes a page already shown to the screen named, through the page's own
 // router: it sets the address's hash, which the page follows.
 std::string screen_script(std::string_view name);
