@@ -12,6 +12,7 @@
 #include "kivaro/open_screen.h"
 
 #include <cstdio>
+#include <utility>
 
 namespace kivaro::gtk {
 
@@ -49,6 +50,7 @@ Application::~Application() = default;
 
 std::variant<std::unique_ptr<Application>, std::string>
 Application::build(const ApplicationContext& context, Bridge& bridge, ShellOptions options) {
+  SandboxCheck sandbox_check;
   // The desktop entry and the window manager know the program by its bundle identifier.
   g_set_prgname(std::string{config::bundle_identifier}.c_str());
   if (gtk_init_check(nullptr, nullptr) == FALSE) {
@@ -80,7 +82,7 @@ Application::build(const ApplicationContext& context, Bridge& bridge, ShellOptio
     return std::string{"cannot create the web context"};
   }
   // Before any web process starts.
-  sandbox_web_processes(built->web_context_.get());
+  sandbox_web_processes(built->web_context_.get(), sandbox_check);
   prefer_session_languages(built->web_context_.get());
   serve_assets(built->web_context_.get(), context);
 
