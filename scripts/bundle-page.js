@@ -1,15 +1,16 @@
 #!/usr/bin/env node
-// Bundles one of the page's four scripts from its folder of modules, starting at the
+// Bundles one of the page's five scripts from its folder of modules, starting at the
 // folder's main.js: app.js from ui/app/, api.js (the service client) from ui/api/,
-// demo.js (the demo provider) from ui/demo/ and kiswahili.js (the Kiswahili catalogue,
-// loaded when the page first speaks it) from ui/kiswahili/. They stay files of their
+// demo.js (the demo provider) from ui/demo/, kiswahili.js (the Kiswahili catalogue,
+// loaded when the page first speaks it) from ui/kiswahili/ and qr.js (the QR code
+// generator, loaded with the Wi-Fi screen) from ui/qr/. They stay files of their
 // own: an import of another folder's main.js is kept as the import of that folder's
-// shipped file ("./api.js", "./demo.js", "./kiswahili.js"), and an import of any other
+// shipped file ("./api.js", "./demo.js", "./kiswahili.js", "./qr.js"), and an import of any other
 // module of another folder is refused, since that module would then be shipped twice.
 // The bundles are unminified ES2022, so names and the order of the modules survive
 // for whoever reads the shipped page.
 //
-//   node scripts/bundle-page.js NAME OUTPUT     (NAME: app.js, api.js, demo.js or kiswahili.js)
+//   node scripts/bundle-page.js NAME OUTPUT     (NAME: app.js, api.js, demo.js, kiswahili.js or qr.js)
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import * as esbuild from 'esbuild';
@@ -22,6 +23,7 @@ export const PAGE_SCRIPTS = {
   'api.js': 'ui/api',
   'demo.js': 'ui/demo',
   'kiswahili.js': 'ui/kiswahili',
+  'qr.js': 'ui/qr',
 };
 
 /**
@@ -49,7 +51,7 @@ function otherScriptsApart(name) {
 }
 
 /**
- * @param {string} name which script: app.js, api.js, demo.js or kiswahili.js
+ * @param {string} name which script: app.js, api.js, demo.js, kiswahili.js or qr.js
  * @param {string | null} outfile where to write the bundle; null keeps it in memory
  * @returns {Promise<{text: string, imports: esbuild.Metafile['outputs'][string]['imports'], inputs: esbuild.Metafile['inputs']}>}
  *   the bundle, what it imports, and each bundled module with its own imports

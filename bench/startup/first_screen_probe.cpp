@@ -3,7 +3,10 @@
 // program and of its web and network processes, sampled once the screen has settled.
 // Usage: first_screen_probe <settle ms> <limit ms> <program> [arguments...]
 // Prints: first_screen_ms=<n> settled=<0|1> and, for each of ui, web and network,
-// <role>_rss_kib=<n> <role>_pss_kib=<n> (resident and proportional set sizes).
+// <role>_rss_kib=<n> <role>_pss_kib=<n> (resident and proportional set sizes); the UI
+// process's resident memory by kind of mapping, ui_<kind>_kib=<n> (see mapping_kind);
+// and started_us=<n>, the moment the program was started on the monotonic clock, against
+// which a program's own report of its steps is read.
 // A run is settled when, before the limit, the screen stayed unchanged for the settle time
 // while the program's processes were nearly idle; an unsettled run's numbers mean nothing
 // and are not to be counted.
@@ -215,6 +218,66 @@ std::string role_of(pid_t process) {
   return "ui";
 }
 
+// What a mapping of the UI process holds, by its path: the heap (the program's own and the
+// libraries' allocations, malloc's arenas included, which are anonymous), thread stacks,
+// the program's own file, the web engine's libraries, every other library, shared memory
+// (graphics buffers) and other files (fonts, caches, locale data).
+std::string mapping_kind(const std::string& path, const std::string& program) {
+  if (path.empty() || path == "[heap]" || path.starts_with("[anon")) {
+    return "heap";
+  }
+  if (path.starts_with("[stack")) {
+    return "stacks";
+  }
+  if (path.starts_with("[")) {
+    return "kernel";
+  }
+  if (path == program) {
+    return "program";
+  }
+  if (path.find("libwebkit2gtk") != std::string::npos ||
+      path.find("libjavascriptcoregtk") != std::string::npos) {
+    return "web_libraries";
+  }
+  if (path.find(".so") != std::string::npos) {
+    return "other_libraries";
+  }
+  if (path.starts_with("/memfd:") || path.starts_with("/dev/shm") ||
+      path.starts_with("/SYSV") || path.starts_with("/dev/dri")) {
+    return "shared";
+  }
+  return "files";
+}
+
+// The process's resident memory by kind of mapping.
+std::map<std::string, long> resident_by_mapping(pid_t process) {
+  const std::string folder = "/proc/" + std::to_string(process);
+  std::error_code unreadable;
+  const std::string program = std::filesystem::read_symlink(folder + "/exe", unreadable);
+  std::map<std::string, long> kinds{{"heap", 0},           {"stacks", 0},
+                                    {"program", 0},        {"web_libraries", 0},
+                                    {"other_libraries", 0}, {"shared", 0},
+                                    {"files", 0},          {"kernel", 0}};
+  std::ifstream input{folder + "/smaps"};
+  std::string line;
+  std::string kind = "heap";
+  while (std::getline(input, line)) {
+    // A mapping's header line starts with its address range, lower-case hexadecimal.
+    const auto dash = line.find('-');
+    if (dash != std::string::npos && dash > 0 &&
+        line.find_first_not_of("0123456789abcdef") == dash) {
+      std::istringstream fields{line};
+      std::string range, permissions, offset, device, inode, path;
+      fields >> range >> permissions >> offset >> device >> inode;
+      std::getline(fields >> std::ws, path);
+      kind = mapping_kind(path, program);
+    } else if (line.starts_with("Rss:")) {
+      kinds[kind] += std::stol(line.substr(4));
+    }
+  }
+  return kinds;
+}
+
 struct Memory {
   long resident_kib = 0;
   long proportional_kib = 0;
@@ -257,6 +320,8 @@ int main(int argument_count, char** arguments) {
   }
 
   const Clock::time_point start = Clock::now();
+  const auto started_us =
+      std::chrono::duration_cast<std::chrono::microseconds>(start.time_since_epoch()).count();
   const pid_t child = fork();
   if (child == 0) {
     setpgid(0, 0);
@@ -298,6 +363,7 @@ int main(int argument_count, char** arguments) {
     processor_at_quiet_since = processor;
   }
   const auto memory = memory_by_role(child);
+  const auto ui_mappings = resident_by_mapping(child);
 
   const std::uint64_t final_hash = changes.back().hash;
   Clock::time_point first_final = changes.back().at;
@@ -320,6 +386,9 @@ int main(int argument_count, char** arguments) {
     std::printf(" %s_rss_kib=%ld %s_pss_kib=%ld", role.c_str(), sizes.resident_kib, role.c_str(),
                 sizes.proportional_kib);
   }
-  std::printf("\n");
+  for (const auto& [kind, kib] : ui_mappings) {
+    std::printf(" ui_%s_kib=%ld", kind.c_str(), kib);
+  }
+  std::printf(" started_us=%lld\n", static_cast<long long>(started_us));
   return 0;
 }

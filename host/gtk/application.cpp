@@ -4,6 +4,7 @@
 #include "data_folder.h"
 #include "main_thread.h"
 #include "session_languages.h"
+#include "startup_timeline.h"
 #include "web_sandbox.h"
 
 #include "kivaro/config.h"
@@ -11,6 +12,7 @@
 #include "kivaro/open_screen.h"
 
 #include <cstdio>
+#include <utility>
 
 namespace kivaro::gtk {
 
@@ -48,11 +50,13 @@ Application::~Application() = default;
 
 std::variant<std::unique_ptr<Application>, std::string>
 Application::build(const ApplicationContext& context, Bridge& bridge, ShellOptions options) {
+  SandboxCheck sandbox_check;
   // The desktop entry and the window manager know the program by its bundle identifier.
   g_set_prgname(std::string{config::bundle_identifier}.c_str());
   if (gtk_init_check(nullptr, nullptr) == FALSE) {
     return std::string{"cannot open the display"};
   }
+  note_startup_step("display opened");
   std::unique_ptr<Application> built{new Application(context, bridge, options)};
 
   // One program per user: a second start hands its arguments to the first and ends.
@@ -78,11 +82,12 @@ Application::build(const ApplicationContext& context, Bridge& bridge, ShellOptio
     return std::string{"cannot create the web context"};
   }
   // Before any web process starts.
-  sandbox_web_processes(built->web_context_.get());
+  sandbox_web_processes(built->web_context_.get(), sandbox_check);
   prefer_session_languages(built->web_context_.get());
   serve_assets(built->web_context_.get(), context);
 
   built->content_manager_.reset(webkit_user_content_manager_new());
+  watch_page_start(built->web_context_.get(), built->content_manager_.get());
   bridge.install(built->content_manager_.get());
 
   if (options.allow_automation) {
@@ -162,6 +167,7 @@ void Application::open_window(std::string_view screen) {
     fatal_stop("Failed to setup app: " + *failure);
   }
   const auto& window = std::get<MainWindow>(opened);
+  note_startup_step("window opened");
   window_.reset(window.window);
   view_.reset(window.view);
   bridge_.serve(window.view);

@@ -2,6 +2,7 @@
 
 #include "gobject_handle.h"
 #include "page_origin.h"
+#include "startup_timeline.h"
 
 #include "kivaro/page_origin.h"
 
@@ -53,6 +54,7 @@ void answer(WebKitURISchemeRequest* request, gpointer context_pointer) {
   }
   webkit_uri_scheme_response_set_http_headers(response.get(), headers);
   webkit_uri_scheme_request_finish_with_response(request, response.get());
+  note_startup_step("served " + *path);
 }
 
 } // namespace

@@ -2,8 +2,10 @@
 
 #include "back_keys.h"
 #include "graphics.h"
+#include "memory_return.h"
 #include "navigation_policy.h"
 #include "page_origin.h"
+#include "startup_timeline.h"
 #include "window_icon.h"
 
 #include "kivaro/page_origin.h"
@@ -69,6 +71,8 @@ std::variant<MainWindow, std::string> open_main_window(GtkApplication* applicati
   keep_to_page_origin(view);
   connect_back_keys(view);
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
+  watch_window_start(window, view);
+  return_start_memory_once_loaded(view);
 
   const std::string address = start_address(page_origin) + std::string{route};
   webkit_web_view_load_uri(view, address.c_str());

@@ -5,6 +5,7 @@
 #include "data_folder.h"
 #include "reminders.h"
 #include "secret_vault.h"
+#include "startup_timeline.h"
 
 #include "kivaro/api_command.h"
 #include "kivaro/application_context.h"
@@ -29,6 +30,7 @@ int run_window(const ShellOptions& options, int argc, char** argv) {
   // the window is made.
   const std::filesystem::path data_folder{user_data_folder()};
   auto relay = make_window_relay(relay_settings(), data_folder);
+  note_startup_step("relay made");
   SecretVault vault{SecretVault::Calls::in_background};
   const Commands commands{
       api_command(*relay), {},
@@ -36,11 +38,13 @@ int run_window(const ShellOptions& options, int argc, char** argv) {
   Bridge bridge{commands};
 
   const ApplicationContext context = load_application_context(embedded_assets(), std::nullopt);
+  note_startup_step("context loaded");
 
   auto built = Application::build(context, bridge, options);
   if (auto* failure = std::get_if<std::string>(&built)) {
     fatal_stop("error while running Kivaro: " + *failure);
   }
+  note_startup_step("application built");
   // Calls still in flight are abandoned with the window; stopping the relay while the
   // main loop is still held keeps their replies off the relay's thread.
   return std::get<std::unique_ptr<Application>>(built)->run([&relay] { relay.reset(); }, argc,

@@ -45,8 +45,17 @@ std::string sandbox_refusal() {
 
 } // namespace
 
-void sandbox_web_processes(WebKitWebContext* web_context) {
-  const std::string refusal = sandbox_refusal();
+SandboxCheck::SandboxCheck() : check_([this] { refusal_ = sandbox_refusal(); }) {}
+
+std::string SandboxCheck::refusal() {
+  if (check_.joinable()) {
+    check_.join();
+  }
+  return refusal_;
+}
+
+void sandbox_web_processes(WebKitWebContext* web_context, SandboxCheck& check) {
+  const std::string refusal = check.refusal();
   if (!refusal.empty()) {
     std::fprintf(stderr, "kivaro: the web view runs without its sandbox here: %s\n",
                  refusal.c_str());

@@ -1,4 +1,4 @@
-// The page's four scripts as scripts/bundle-page.js bundles them.
+// The page's five scripts as scripts/bundle-page.js bundles them.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { bundlePage } from '../../scripts/bundle-page.js';
@@ -7,22 +7,24 @@ import { bundlePage } from '../../scripts/bundle-page.js';
 const importedSpecifiers = (text) =>
   [...text.matchAll(/^\s*(?:import|export)\b[^'"]*?\bfrom\s*["']([^"']+)["']/gm)].map((match) => match[1]);
 
-test('the bundle imports nothing but the service client beside it, and loads only the Kiswahili catalogue later', async () => {
+test('the bundle imports nothing but the service client beside it, and loads only the Kiswahili catalogue and the QR code generator later', async () => {
   const { text, imports } = await bundlePage('app.js', null);
   assert.deepEqual(
     imports.map(({ path, kind, external }) => ({ path, kind, external })),
     [
       { path: './api.js', kind: 'import-statement', external: true },
       { path: './kiswahili.js', kind: 'dynamic-import', external: true },
+      { path: './qr.js', kind: 'dynamic-import', external: true },
     ],
   );
   assert.deepEqual(importedSpecifiers(text), ['./api.js']);
   assert.deepEqual(
     [...text.matchAll(/\bimport\s*\(([^)]*)\)/g)].map((match) => match[1]),
-    ['"./kiswahili.js"'],
-    'the one module loaded later',
+    ['"./kiswahili.js"', '"./qr.js"'],
+    'the two modules loaded later',
   );
   assert.ok(!text.includes('Hitilafu imetokea'), 'no Kiswahili text in the bundle');
+  assert.ok(!text.includes('qrcode-generator'), 'no QR code generator in the bundle');
 });
 
 test('the bundle stays readable ES2022: names survive and nothing is minified', async () => {
@@ -33,11 +35,12 @@ test('the bundle stays readable ES2022: names survive and nothing is minified', 
   assert.match(text, /^\/\/ ui\/app\/main\.js$/m, 'each module is headed by its path');
 });
 
-test('the service client imports nothing but the demo provider beside it, and the demo and the Kiswahili catalogue nothing', async () => {
+test('the service client imports nothing but the demo provider beside it, and the demo, the Kiswahili catalogue and the QR code generator nothing', async () => {
   const cases = [
     { name: 'api.js', imports: ['./demo.js'], names: ['function createServiceClient', 'function payloadOf'] },
     { name: 'demo.js', imports: [], names: ['function createDemo', 'function routerRoutes'] },
     { name: 'kiswahili.js', imports: [], names: ['var kiswahili = {'] },
+    { name: 'qr.js', imports: [], names: ['qrcode-generator', 'qrcode'] },
   ];
   for (const { name, imports: expected, names } of cases) {
     const { text, imports } = await bundlePage(name, null);
@@ -86,10 +89,11 @@ test('each shipped script carries the exports the page and its tests import', as
   ]);
   assert.deepEqual(await exportsOf('demo.js'), ['createDemo', 'demoFetch', 'demoPayments', 'demoSpeedTests']);
   assert.deepEqual(await exportsOf('kiswahili.js'), ['kiswahili']);
+  assert.deepEqual(await exportsOf('qr.js'), ['qrcode']);
 });
 
 test('modules lean one way: no module imports one that imports it back', async () => {
-  for (const name of ['app.js', 'api.js', 'demo.js', 'kiswahili.js']) {
+  for (const name of ['app.js', 'api.js', 'demo.js', 'kiswahili.js', 'qr.js']) {
     const { inputs } = await bundlePage(name, null);
     /** @type {(module: string, path: string[]) => string[] | null} the first circle found from a module */
     const circleFrom = (module, path) => {

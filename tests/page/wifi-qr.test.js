@@ -1,7 +1,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import jsQR from 'jsqr';
-import { qrDrawing, wifiJoinText } from '../../ui/app/lib/wifi-qr.js';
+import { loadQrDrawing, wifiJoinText } from '../../ui/app/lib/wifi-qr.js';
 import { HOSTILE } from '../support/fixtures.js';
 
 const EVERY_ESCAPED = 'a\\b;c,d:e"f';
@@ -41,13 +41,14 @@ function paint(markup, scale) {
   return { pixels, width };
 }
 
-test('a decoder reads the drawn code back as the join text, whatever the name and password hold', () => {
+test('a decoder reads the drawn code back as the join text, whatever the name and password hold', async () => {
   const rows = [
     ['Mwikali-Home', 'jollof-rice-42'],
     [EVERY_ESCAPED, `${EVERY_ESCAPED}!~`],
     ['n'.repeat(32), '~'.repeat(63)],
     [HOSTILE.slice(0, 32), 'p4ss"word'],
   ];
+  const qrDrawing = await loadQrDrawing();
   for (const [name, password] of rows) {
     const text = wifiJoinText(name, password);
     const { pixels, width } = paint(String(qrDrawing(text, `QR code to join ${name}`)), 4);
@@ -55,7 +56,8 @@ test('a decoder reads the drawn code back as the join text, whatever the name an
   }
 });
 
-test('the drawing is markup of its own: the label escaped, no image address, no style', () => {
+test('the drawing is markup of its own: the label escaped, no image address, no style', async () => {
+  const qrDrawing = await loadQrDrawing();
   const markup = String(qrDrawing(wifiJoinText('x', 'password'), `QR code to join ${HOSTILE}`));
   assert.match(markup, /^<svg class="qr" viewBox="0 0 \d+ \d+" role="img" aria-label="QR code to join &lt;img /);
   assert.doesNotMatch(markup, /<img|data:|style=|href=/);

@@ -11,7 +11,7 @@ TEST(ApplicationContext, GathersWindowPolicyAssetsAndIcon) {
   const auto context = load_application_context(embedded_assets(), std::nullopt);
   EXPECT_EQ(context.window.title, "Kivaro");
   EXPECT_EQ(context.policy, content_security_policy());
-  EXPECT_EQ(context.assets.size(), 15U);
+  EXPECT_EQ(context.assets.size(), 16U);
   EXPECT_TRUE(context.icon_png.starts_with("\x89PNG\r\n\x1a\n"));
 }
 

@@ -106,13 +106,14 @@ std::string read_page_file(std::string_view path) {
   return {std::istreambuf_iterator<char>{input}, std::istreambuf_iterator<char>{}};
 }
 
-TEST(EmbeddedAssets, HoldsTheFifteenPageFilesExactly) {
+TEST(EmbeddedAssets, HoldsTheSixteenPageFilesExactly) {
   const std::vector<std::string_view> expected{
       "/index.html",
       "/app.js",
       "/api.js",
       "/demo.js",
       "/kiswahili.js",
+      "/qr.js",
       "/app.css",
       "/img/kivaro-logo-icon-ink.svg",
       "/img/kivaro-logo-icon-white.svg",

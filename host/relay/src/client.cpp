@@ -64,8 +64,8 @@ ShareHandle make_session_cache() {
 
 } // namespace
 
-Client::Client(Settings settings, PreparedRoots& roots)
-    : settings_(std::move(settings)), prepared_roots_(roots),
+Client::Client(Settings settings, std::string roots_pem)
+    : settings_(std::move(settings)), roots_pem_(std::move(roots_pem)),
       worker_([this](const std::stop_token& stop) { run(stop); }) {}
 
 Client::~Client() {
@@ -102,11 +102,11 @@ void Client::connect_early() {
   }
 }
 
-// Waiting for the roots takes long enough to drop a frame or two, so it happens here, on
-// the worker, and never on the thread that made the first call.
+// Reading the roots takes long enough to drop a frame or two, so it happens here, on the
+// worker, and never on the thread that made the first call; their text goes once read.
 void Client::make_client() {
   initialise_library_once();
-  roots_ = prepared_roots_.take();
+  roots_ = root_store_from_pem(std::exchange(roots_pem_, {}));
   share_ = make_session_cache();
   MultiHandle multi = make_pool();
   if (!roots_ || !share_ || !multi) {

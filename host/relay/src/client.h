@@ -4,7 +4,6 @@
 
 #include "curl_handles.h"
 #include "early_connection.h"
-#include "prepared_roots.h"
 #include "root_store.h"
 #include "transfer.h"
 
@@ -13,6 +12,7 @@
 #include <mutex>
 #include <optional>
 #include <stop_token>
+#include <string>
 #include <thread>
 #include <unordered_map>
 #include <vector>
@@ -21,9 +21,9 @@ namespace kivaro::relay {
 
 class Client {
 public:
-  // Starts the worker, which makes the client and stops the process with "http client"
-  // when it cannot.
-  Client(Settings settings, PreparedRoots& roots);
+  // Starts the worker, which reads the roots from their PEM text, makes the client and
+  // stops the process with "http client" when it cannot.
+  Client(Settings settings, std::string roots_pem);
   // Stops the worker at once; calls in flight are abandoned without completing.
   ~Client();
   Client(const Client&) = delete;
@@ -54,7 +54,7 @@ private:
   // transfers go, then the pool's connections close, and only then the TLS session cache
   // and the roots that those connections refer to.
   const Settings settings_;
-  PreparedRoots& prepared_roots_;
+  std::string roots_pem_; // the worker's, until it has read roots_ from it
   RootStore roots_;
   ShareHandle share_;
   TransferSettings transfer_settings_;

@@ -11,22 +11,24 @@
 namespace kivaro::relay {
 
 struct Relay::State {
-  // The roots' text goes to the parse alone: no copy of it stays with the settings.
+  // The roots' text waits for the client alone: no copy of it stays with the settings.
   State(Settings relay_settings, CallObserver call_observer)
-      : roots(std::exchange(relay_settings.trusted_roots_pem, {})),
+      : roots_pem(std::exchange(relay_settings.trusted_roots_pem, {})),
         settings(std::move(relay_settings)), observer(std::move(call_observer)) {}
 
   // The one client, made for the early connection or by the first call that passed its
-  // checks; calls arriving together wait here for it.
+  // checks; calls arriving together wait here for it. Until then nothing of it exists:
+  // no worker, no library, no root store, so a start that calls no service (the demo
+  // provider's) never pays for them.
   Client& client() {
     const std::scoped_lock lock(mutex);
     if (!shared_client) {
-      shared_client = std::make_unique<Client>(settings, roots);
+      shared_client = std::make_unique<Client>(settings, std::move(roots_pem));
     }
     return *shared_client;
   }
 
-  PreparedRoots roots; // parsed from the start, taken by the client
+  std::string roots_pem; // handed to the client
   const Settings settings;
   const CallObserver observer;
   std::mutex mutex;

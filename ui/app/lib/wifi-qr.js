@@ -1,7 +1,6 @@
 // The code phones read to join a Wi-Fi network: its text, and the code drawn as
-// markup of the page's own, so no image address or script-made style is needed.
-/*! The QR code generator bundled here: qrcode-generator, Copyright (c) 2009 Kazuhiko Arase, MIT license. */
-import qrcode from 'qrcode-generator';
+// markup of the page's own, so no image address or script-made style is needed. The
+// generator is the script qr.js, loaded the first time a code is to be drawn.
 import { html } from './markup.js';
 
 /** Characters with a meaning of their own in the join text; a value holding them escapes them. */
@@ -48,15 +47,23 @@ function darkModulesPath(code) {
 }
 
 /**
- * A QR code of the text as an inline drawing, dark modules on light whatever the
- * colour scheme, as readers expect.
- * @param {string} text ASCII: every character stands for its one byte
- * @param {string} label what the code is, for screen readers
+ * @typedef {(text: string, label: string) => import('./markup.js').Markup} QrDrawing
+ *   A QR code of the text (ASCII: every character stands for its one byte) as an inline
+ *   drawing, dark modules on light whatever the colour scheme, as readers expect;
+ *   `label` says what the code is, for screen readers.
  */
-export function qrDrawing(text, label) {
-  const code = qrcode(0, 'M');
-  code.addData(text, 'Byte');
-  code.make();
-  const side = code.getModuleCount() + 2 * QUIET_ZONE;
-  return html`<svg class="qr" viewBox="0 0 ${side} ${side}" role="img" aria-label="${label}" shape-rendering="crispEdges"><rect class="qr-light" width="${side}" height="${side}"/><path class="qr-dark" d="${darkModulesPath(code)}"/></svg>`;
+
+/**
+ * Loads the generator and gives the drawing function.
+ * @returns {Promise<QrDrawing>}
+ */
+export async function loadQrDrawing() {
+  const { qrcode } = await import('../../qr/main.js');
+  return (text, label) => {
+    const code = qrcode(0, 'M');
+    code.addData(text, 'Byte');
+    code.make();
+    const side = code.getModuleCount() + 2 * QUIET_ZONE;
+    return html`<svg class="qr" viewBox="0 0 ${side} ${side}" role="img" aria-label="${label}" shape-rendering="crispEdges"><rect class="qr-light" width="${side}" height="${side}"/><path class="qr-dark" d="${darkModulesPath(code)}"/></svg>`;
+  };
 }

@@ -4,7 +4,7 @@ import { hs } from '../state/sessions.js';
 import { t } from '../language/messages.js';
 import { html } from '../lib/markup.js';
 import { icon } from '../lib/icons.js';
-import { qrDrawing, wifiJoinText } from '../lib/wifi-qr.js';
+import { loadQrDrawing, wifiJoinText } from '../lib/wifi-qr.js';
 import { find } from '../lib/dom.js';
 import { page } from '../frame/page.js';
 import { confirmSheet } from '../frame/sheet.js';
@@ -13,6 +13,7 @@ import { toast } from '../frame/toast.js';
 import { go, rememberScreen } from '../frame/navigation.js';
 
 /** @typedef {import('../frame/navigation.js').View} View */
+/** @typedef {import('../lib/wifi-qr.js').QrDrawing} QrDrawing */
 
 /**
  * Network names the router takes: printable ASCII, space included. The name goes out
@@ -45,10 +46,11 @@ function checkAsTyped(input, valid, hint) {
 /**
  * The card a phone reads to join the network, to show or to print. The password
  * is in the code; as text it shows only on request.
+ * @param {QrDrawing} qrDrawing
  * @param {string} name
  * @param {string} password
  */
-function joinCard(name, password) {
+function joinCard(qrDrawing, name, password) {
   return html`<div class="card stack center qr-card" id="qr-card">
 <h2 class="qr-title" tabindex="-1">${t('wifi.scan')}</h2>
 ${qrDrawing(wifiJoinText(name, password), t('wifi.qrLabel', { name }))}
@@ -62,7 +64,8 @@ ${qrDrawing(wifiJoinText(name, password), t('wifi.qrLabel', { name }))}
 
 /** @type {View} */
 export async function wifiView() {
-  const networks = await home.routerWifi(hs()).catch(() => []);
+  // The QR code generator comes with the screen, so that its card is drawn at once.
+  const [networks, qrDrawing] = await Promise.all([home.routerWifi(hs()).catch(() => []), loadQrDrawing()]);
   const first = Array.isArray(networks) ? networks[0] : undefined;
   const name = typeof first?.ssid === 'string' ? first.ssid : '';
   const showButton = html`<button class="iconbtn" type="button" id="show-pw" aria-label="${t('wifi.showPassword')}" aria-pressed="false">${icon('eye')}</button>`;
@@ -90,7 +93,7 @@ export async function wifiView() {
         passwordInput.type = shown ? 'text' : 'password';
         showButton.setAttribute('aria-pressed', String(shown));
       });
-      wireJoinCard(root, form, nameInput, passwordInput);
+      wireJoinCard(root, qrDrawing, form, nameInput, passwordInput);
       form.addEventListener('submit', (event) => {
         event.preventDefault();
         const shown = rememberScreen();
@@ -118,11 +121,12 @@ export async function wifiView() {
  * network other than the one typed. The password lives only in the form and the
  * card, and goes with the screen.
  * @param {ParentNode} root
+ * @param {QrDrawing} qrDrawing
  * @param {HTMLFormElement} form
  * @param {HTMLInputElement} nameInput
  * @param {HTMLInputElement} passwordInput
  */
-function wireJoinCard(root, form, nameInput, passwordInput) {
+function wireJoinCard(root, qrDrawing, form, nameInput, passwordInput) {
   const area = find(root, '#qr-area', HTMLElement);
   const showButton = find(root, '#show-qr', HTMLButtonElement);
   const clear = () => area.replaceChildren();
@@ -131,7 +135,7 @@ function wireJoinCard(root, form, nameInput, passwordInput) {
   showButton.addEventListener('click', () => {
     if (!form.reportValidity()) return;
     const password = passwordInput.value;
-    area.innerHTML = String(joinCard(nameInput.value.trim(), password));
+    area.innerHTML = String(joinCard(qrDrawing, nameInput.value.trim(), password));
     const passwordLine = find(area, '#qr-password', HTMLElement);
     const passwordText = find(passwordLine, 'b', HTMLElement);
     const passwordButton = find(area, '#qr-show-pw', HTMLButtonElement);
