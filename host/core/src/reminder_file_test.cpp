@@ -50,8 +50,11 @@ TEST_F(ReminderFileTest, KeepsBothModesForTheUserAlone) {
   kept.hotspot->reminded.clear();
   ASSERT_TRUE(reminders.write(kept));
   EXPECT_EQ(reminders.read(), kept);
+#ifndef _WIN32
+  // On Windows the user's own data folder keeps it theirs; there are no mode bits to set.
   const auto permissions = std::filesystem::status(file()).permissions();
   EXPECT_EQ(permissions, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+#endif
   EXPECT_FALSE(std::filesystem::exists(file().string() + ".new"));
 
   // Nothing kept: no file left behind.
