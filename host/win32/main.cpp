@@ -1,5 +1,6 @@
-// kivaro.exe: the app's one window on Windows. A GUI program without a console; it
-// takes no options.
+// kivaro.exe: the app's one window on Windows, a GUI program without a console;
+// `kivaro.exe --open SCREEN` opens a screen in it, and `kivaro.exe --remind` shows the
+// reminders that are due.
 #include "shell.h"
 
 #include "kivaro/fatal.h"

@@ -1,5 +1,7 @@
 #include "main_window.h"
 
+#include "program_icon.h"
+#include "screen_hand_over.h"
 #include "title_bar_theme.h"
 
 #include "kivaro/win32/text.h"
@@ -10,18 +12,9 @@ namespace kivaro::win32 {
 
 namespace {
 
-constexpr const wchar_t* window_class_name = L"KivaroMainWindow";
-// The executable's icon group, the one the shell also shows for the file.
-constexpr WORD icon_resource = 32512;
 // The web view's window is a child: the frame never paints over it.
 constexpr DWORD window_style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
 constexpr DWORD window_extended_style = 0;
-
-HICON load_icon(HINSTANCE instance, int width_metric, int height_metric) {
-  return static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(icon_resource), IMAGE_ICON,
-                                       GetSystemMetrics(width_metric),
-                                       GetSystemMetrics(height_metric), LR_DEFAULTCOLOR));
-}
 
 // The outer size of a window whose client area is `size` logical pixels at `dpi`.
 SIZE outer_size(config::Size size, UINT dpi) {
@@ -38,11 +31,11 @@ std::optional<std::string> MainWindow::register_class(HINSTANCE instance) {
   window_class.cbSize = sizeof window_class;
   window_class.lpfnWndProc = &MainWindow::receive;
   window_class.hInstance = instance;
-  window_class.hIcon = load_icon(instance, SM_CXICON, SM_CYICON);
-  window_class.hIconSm = load_icon(instance, SM_CXSMICON, SM_CYSMICON);
+  window_class.hIcon = program_icon(instance, SM_CXICON, SM_CYICON);
+  window_class.hIconSm = program_icon(instance, SM_CXSMICON, SM_CYSMICON);
   window_class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
   window_class.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
-  window_class.lpszClassName = window_class_name;
+  window_class.lpszClassName = main_window_class;
   // Registered once per process; a later window of the same class reuses it.
   if (RegisterClassExW(&window_class) == 0 && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) {
     return "the window class cannot be registered: " +
@@ -59,7 +52,7 @@ MainWindow::create(HINSTANCE instance, const config::WindowSettings& settings,
   }
   std::unique_ptr<MainWindow> window{new MainWindow(settings, std::move(events))};
   const std::wstring title = wide(settings.title);
-  HWND handle = CreateWindowExW(window_extended_style, window_class_name, title.c_str(),
+  HWND handle = CreateWindowExW(window_extended_style, main_window_class, title.c_str(),
                                 window_style, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
                                 CW_USEDEFAULT, nullptr, nullptr, instance, window.get());
   if (handle == nullptr) {
@@ -85,6 +78,15 @@ RECT MainWindow::client_area() const {
 
 void MainWindow::show() {
   ShowWindow(window_, SW_SHOWNORMAL);
+  SetForegroundWindow(window_);
+}
+
+void MainWindow::bring_to_front() {
+  if (IsIconic(window_) != FALSE) {
+    ShowWindow(window_, SW_RESTORE);
+  }
+  // Allowed when the start that asked gave this process the right to (one_program.cpp);
+  // otherwise the system flashes the window's button instead.
   SetForegroundWindow(window_);
 }
 
@@ -150,6 +152,18 @@ LRESULT MainWindow::handle_message(UINT message, WPARAM w, LPARAM l) {
       events_.focused();
     }
     return 0;
+  case WM_COPYDATA: {
+    const auto name = handed_over_screen(*reinterpret_cast<const COPYDATASTRUCT*>(l));
+    if (!name) {
+      return FALSE;
+    }
+    bring_to_front();
+    // The other start waits for this answer only; the page goes there after it.
+    if (events_.screen_asked && !name->empty()) {
+      main_thread_->post([this, screen = *name] { events_.screen_asked(screen); });
+    }
+    return TRUE;
+  }
   case run_queued_work_message:
     main_thread_->run_queued();
     return 0;

@@ -17,11 +17,17 @@
 
 namespace kivaro::win32 {
 
+// The window's class, by which another start of the program finds it.
+inline constexpr const wchar_t* main_window_class = L"KivaroMainWindow";
+
 struct WindowEvents {
   std::function<void(const RECT& client_area)> resized;
   std::function<void()> moved; // on the screen; the web view's pop-ups open from its place
   std::function<void()> focused;
   std::function<void()> destroyed; // the window is going; the event loop ends after it
+  // Another start of the program asks for a screen by a name, not yet checked against the
+  // list; the window has come to the front.
+  std::function<void(const std::string& name)> screen_asked;
 };
 
 class MainWindow {
@@ -39,6 +45,8 @@ public:
   const std::shared_ptr<MainThreadQueue>& main_thread() const { return main_thread_; }
   RECT client_area() const;
   void show();
+  // Restored if minimised, and in front as far as the system lets it.
+  void bring_to_front();
 
 private:
   MainWindow(const config::WindowSettings& settings, WindowEvents events)

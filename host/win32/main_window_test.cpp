@@ -1,12 +1,16 @@
 // The window as the system sizes and places it; needs a display (under wine, Xvfb).
 #include "main_window.h"
 
+#include "screen_hand_over.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <thread>
 #include <variant>
+#include <vector>
 
 namespace kivaro::win32 {
 namespace {
@@ -89,6 +93,7 @@ TEST(MainWindow, ReportsItsSizeItsPlaceAndItsEnd) {
       .moved = [&] { ++moved; },
       .focused = {},
       .destroyed = [&] { destroyed = true; },
+      .screen_asked = {},
   });
   ASSERT_TRUE(window);
   SetWindowPos(window->handle(), nullptr, 0, 0, 800, 900, SWP_NOZORDER | SWP_NOMOVE);
@@ -128,6 +133,28 @@ TEST(MainWindow, RunsWorkFromOtherThreadsOnItsOwnAndDropsItOnceDestroyed) {
   queue->post([&] { ++ran; });
   pump_until([] { return false; });
   EXPECT_EQ(ran, 3);
+}
+
+// Another start hands a screen's name over by WM_COPYDATA; the window takes only its own
+// kind of message and reports the name on its own loop.
+TEST(MainWindow, TakesAScreenHandedOverAndNothingElse) {
+  std::vector<std::string> asked;
+  const auto window = open_window({
+      .resized = {},
+      .moved = {},
+      .focused = {},
+      .destroyed = {},
+      .screen_asked = [&](const std::string& name) { asked.push_back(name); },
+  });
+  ASSERT_TRUE(window);
+  COPYDATASTRUCT renew = screen_hand_over("renew");
+  EXPECT_EQ(SendMessageW(window->handle(), WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&renew)), TRUE);
+  COPYDATASTRUCT foreign = renew;
+  foreign.dwData = 1;
+  EXPECT_EQ(SendMessageW(window->handle(), WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&foreign)),
+            FALSE);
+  pump_until([&] { return !asked.empty(); });
+  EXPECT_EQ(asked, std::vector<std::string>{"renew"});
 }
 
 } // namespace

@@ -3,8 +3,14 @@
 #include "bridge.h"
 #include "data_folder.h"
 #include "main_window.h"
+#include "one_program.h"
 #include "program_update.h"
+#include "protected_vault.h"
+#include "reminder_task.h"
+#include "reminders.h"
+#include "reminders_clock.h"
 #include "runtime_check.h"
+#include "start_request.h"
 #include "web_view.h"
 
 #include "kivaro/api_command.h"
@@ -15,6 +21,7 @@
 #include "kivaro/program_log.h"
 #include "kivaro/project.h"
 #include "kivaro/relay_settings.h"
+#include "kivaro/reminder_command.h"
 #include "kivaro/update_command.h"
 #include "kivaro/update_settings.h"
 #include "kivaro/win32/text.h"
@@ -24,6 +31,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <variant>
 
 namespace kivaro::win32 {
@@ -77,15 +85,32 @@ update::Settings program_update_settings(const std::filesystem::path& folder) {
   return settings;
 }
 
-} // namespace
+// Registered on a thread of its own: the Task Scheduler may be slow to answer, and the
+// window need not wait for it.
+std::jthread register_reminder_task_later(ProgramLog& log) {
+  return std::jthread{[&log] {
+    if (FAILED(CoInitializeEx(nullptr, COINIT_MULTITHREADED))) {
+      return;
+    }
+    SchedulerRegistrar registrar;
+    register_reminder_task(registrar, log, this_program_path(), this_user_name(),
+                           this_user_account());
+    CoUninitialize();
+  }};
+}
 
-int run_shell(HINSTANCE instance) {
-  // The command is registered with the bridge first. The relay comes before everything
+int run_window(HINSTANCE instance, const StartRequest& request) {
+  OneProgram one_program = OneProgram::claim(request.screen.value_or(""));
+  if (!one_program.first()) {
+    return 0;
+  }
+  // The commands are registered with the bridge first. The relay comes before everything
   // else, so that a connection it opens early is under way while the window is made.
   const std::filesystem::path folder = data_folder();
   const auto relay = make_window_relay(relay_settings(), folder);
   ProgramLog log{folder / L"kivaro.log"};
   ProgramUpdate program_update{program_update_settings(folder), log};
+  ProtectedVault vault{folder};
   HWND window_handle = nullptr;
   const Commands commands{
       api_command(*relay),
@@ -99,7 +124,8 @@ int run_shell(HINSTANCE instance) {
                 PostMessageW(window_handle, WM_CLOSE, 0, 0);
                 return true;
               },
-      })};
+      }),
+      reminder_command(ReminderFile{folder / reminder_file_name}, vault, &reminders_now)};
 
   const ApplicationContext context = load_application_context(embedded_assets(), std::nullopt);
   enter_apartment();
@@ -117,6 +143,8 @@ int run_shell(HINSTANCE instance) {
           .moved = [&web_view] { if (web_view) { web_view->parent_moved(); } },
           .focused = [&web_view] { if (web_view) { web_view->focus(); } },
           .destroyed = [&web_view] { if (web_view) { web_view->close(); } },
+          .screen_asked =
+              [&web_view](const std::string& name) { if (web_view) { web_view->open_screen(name); } },
       });
   if (auto* failure = std::get_if<std::string>(&created)) {
     setup_failed(*failure);
@@ -126,16 +154,31 @@ int run_shell(HINSTANCE instance) {
   Bridge bridge{commands, window->main_thread()};
   web_view = std::make_unique<WebView>(window->handle(), window->main_thread(), context, bridge,
                                        &setup_failed);
+  if (request.screen) {
+    web_view->open_screen(*request.screen);
+  }
   web_view->start();
   window->show();
-  // Never before the window: the check waits for nothing the customer sees.
+  // Never before the window: neither waits for anything the customer sees.
   program_update.start();
+  const std::jthread task_registration = register_reminder_task_later(log);
   const int status = run_event_loop();
   // The closed window took the web view with it; calls still in flight are abandoned
   // by the relay as it goes.
   web_view.reset();
+  one_program.release();
   program_update.run_chosen_installer();
   return status;
+}
+
+} // namespace
+
+int run_shell(HINSTANCE instance) {
+  const StartRequest request = this_start_request();
+  if (request.remind) {
+    return run_reminders(instance, data_folder(), reminders_now());
+  }
+  return run_window(instance, request);
 }
 
 } // namespace kivaro::win32

@@ -11,6 +11,7 @@
 #include "refusals.h"
 
 #include "kivaro/fatal.h"
+#include "kivaro/open_screen.h"
 #include "kivaro/page_origin.h"
 #include "kivaro/win32/event_handler.h"
 #include "kivaro/win32/text.h"
@@ -181,8 +182,23 @@ HRESULT WebView::set_up() {
   });
 }
 
+void WebView::open_screen(std::string_view name) {
+  if (closed_) {
+    return;
+  }
+  if (!start_page_loaded_) {
+    start_route_ = start_route(name);
+    return;
+  }
+  // The page follows its address's hash; the script holds only a route of the list.
+  // A script that cannot run leaves the page where it was, which is no reason to stop.
+  const std::wstring script = wide(screen_script(name));
+  static_cast<void>(view_->ExecuteScript(script.c_str(), nullptr));
+}
+
 void WebView::load_start_page() {
-  const std::wstring address = wide(start_address(page_origin));
+  start_page_loaded_ = true;
+  const std::wstring address = wide(start_address(page_origin) + start_route_);
   const HRESULT navigated = view_->Navigate(address.c_str());
   if (FAILED(navigated)) {
     fail("the start page cannot be loaded", navigated);

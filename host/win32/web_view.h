@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace kivaro::win32 {
 
@@ -33,6 +34,9 @@ public:
   void resize(const RECT& client_area);
   void parent_moved();
   void focus();
+  // Takes the page to the screen named (open_screen.h), through its own router once it is
+  // shown; before that, the start page opens there.
+  void open_screen(std::string_view name);
   // The window is going: ends the web view's browser processes, and nothing of the
   // creation still under way, nor any of the view's events, touches it afterwards.
   void close();
@@ -51,6 +55,8 @@ private:
   Bridge& bridge_;
   std::function<void(const std::string&)> failed_;
   bool closed_ = false;
+  bool start_page_loaded_ = false;
+  std::string start_route_;
   Microsoft::WRL::ComPtr<ICoreWebView2Environment> environment_;
   Microsoft::WRL::ComPtr<ICoreWebView2Controller> controller_;
   Microsoft::WRL::ComPtr<ICoreWebView2> view_;

@@ -97,6 +97,12 @@ SectionEnd
 ; inside it goes.
 Section "Uninstall"
   SetShellVarContext current
+  ; The program registers its reminders' task for its user at each start, named for the
+  ; user (host/win32/reminder_task.h). It goes first, so that it cannot start the
+  ; program while its files are being removed.
+  ReadEnvStr $R0 USERNAME
+  nsExec::Exec 'schtasks /delete /tn "Kivaro reminders for $R0" /f'
+  Pop $R1
   Delete "$SMPROGRAMS\${PRODUCT}.lnk"
   Delete "$INSTDIR\kivaro.exe"
   Delete "$INSTDIR\WebView2Loader.dll"

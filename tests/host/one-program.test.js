@@ -8,6 +8,7 @@ import { randomBytes } from 'node:crypto';
 import { test } from 'node:test';
 import { promisify } from 'node:util';
 import { kivaroTestBinary, makeHome } from '../support/kivaro.js';
+import { handOverCases } from '../support/open-screen-cases.js';
 import { patient, waitFor } from '../support/wait.js';
 import { startDriver, startSession } from '../support/webdriver.js';
 
@@ -27,18 +28,7 @@ test('a second start brings the running window to the screen asked for, and ends
     const loaded = async () => (await session.execute('return document.readyState')) === 'complete';
     assert.ok(await waitFor(loaded, { timeoutMs: patient(20_000) }));
 
-    /** @type {[string[], string][]} */
-    const rows = [
-      [['--open', 'renew'], '#/pay'],
-      [['--open', 'bundles'], '#/hotspot'],
-      [['--open', 'help'], '#/help'],
-      [[], '#/help'],
-      [['--open', "'; location.hash = '#/usage'; '"], '#/'],
-      [['--open', 'renew'], '#/pay'],
-      [['--open', '#/usage'], '#/'],
-      [['--open', 'Renew'], '#/'],
-    ];
-    for (const [args, expected] of rows) {
+    for (const [args, expected] of handOverCases) {
       const started = Date.now();
       await run(kivaroTestBinary, args, {
         env: { ...process.env, ...home.env, ...env },

@@ -1,6 +1,7 @@
 // The installer, silent, under wine: it puts the program and its web view loader in
 // the user's Programs folder with a Start-menu entry and an uninstaller registered
-// for the user; the uninstaller takes all of it away again.
+// for the user; the uninstaller takes all of it away again, the reminders' task that
+// the program registers for its user included.
 import assert from 'node:assert/strict';
 import { access, readFile } from 'node:fs/promises';
 import { setTimeout as sleep } from 'node:timers/promises';
@@ -50,6 +51,24 @@ test('installs for the user alone and uninstalls without a trace', async () => {
     /UninstallString\s+REG_SZ\s+"C:\\users\\[^\\]+\\AppData\\Local\\Programs\\Kivaro\\Uninstall Kivaro\.exe"/,
   );
 
+  // The program registers its task at its start (one-program.test.js); here the task is
+  // made from the checked-in definition, as wine's scheduler stores it.
+  const user = await windowsVariable('USERNAME');
+  const task = `Kivaro reminders for ${user}`;
+  const definition = `${projectFolder}host/win32/reminder_task_expected.xml`;
+  const created = await wine([
+    'schtasks',
+    '/create',
+    '/tn',
+    task,
+    '/xml',
+    (await wine(['winepath', '-w', definition])).stdout.trim(),
+    '/f',
+  ]);
+  assert.equal(created.status, 0, created.stdout + created.stderr);
+  const stored = await unixPath(`C:\\windows\\system32\\tasks\\${task}`);
+  assert.ok(await exists(stored), `${stored} is stored`);
+
   // The uninstaller copies itself away to be able to remove itself, and returns at once.
   const uninstall = await wine([`${programs}/Uninstall Kivaro.exe`, '/S']);
   assert.equal(uninstall.status, 0, uninstall.stderr);
@@ -60,4 +79,5 @@ test('installs for the user alone and uninstalls without a trace', async () => {
     assert.equal(await exists(path), false, `${path} is removed`);
   }
   assert.equal(await registered(), null);
+  assert.equal(await exists(stored), false, 'the reminders task is removed');
 });

@@ -50,8 +50,9 @@ TEST_F(ReminderFileTest, KeepsBothModesForTheUserAlone) {
   kept.hotspot->reminded.clear();
   ASSERT_TRUE(reminders.write(kept));
   EXPECT_EQ(reminders.read(), kept);
+  // On Windows the user's data folder keeps the file to its user by its access list,
+  // which the file's mode does not show: there the mode only says it is writable.
 #ifndef _WIN32
-  // On Windows the user's own data folder keeps it theirs; there are no mode bits to set.
   const auto permissions = std::filesystem::status(file()).permissions();
   EXPECT_EQ(permissions, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 #endif

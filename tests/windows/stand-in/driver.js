@@ -133,6 +133,12 @@ export async function startStandIn({ holdViewCreated = false } = {}) {
           return createView(message);
         case 'addScript':
           return send({ type: 'scriptAdded', call: message.call, scriptId: await view?.addScript(message.source) });
+        case 'executeScript':
+          return send({
+            type: 'scriptExecuted',
+            call: message.call,
+            result: await view?.executeScript(message.source),
+          });
         case 'navigate':
           return view?.navigate(message.uri);
         case 'reload':

@@ -219,6 +219,20 @@ export async function openView(browser, size, session) {
       const { identifier } = await cdp.send('Page.addScriptToEvaluateOnNewDocument', { source });
       return identifier;
     },
+    /** The script's value in the current document as JSON, "null" for none or a failure. */
+    async executeScript(source) {
+      try {
+        const { result } = await cdp.send('Runtime.evaluate', {
+          expression: source,
+          contextId: document,
+          returnByValue: true,
+        });
+        return result.value === undefined ? 'null' : JSON.stringify(result.value);
+      } catch (error) {
+        session.note('executeScriptError', String(error));
+        return 'null';
+      }
+    },
     navigate(uri) {
       cdp.send('Page.navigate', { url: uri }).catch((error) => session.note('navigateError', String(error)));
     },

@@ -11,16 +11,17 @@ export const testProgram = `${buildFolder}host/win32/kivaro-test.exe`;
 const windowProbe = `${buildFolder}host/win32/testing/window_probe.exe`;
 
 /**
- * Starts a copy of the program beside the stand-in. `environment` adds variables.
+ * Starts a copy of the program beside the stand-in. `environment` adds variables, `args`
+ * the program's arguments.
  * @param {Awaited<ReturnType<typeof import('../stand-in/driver.js').startStandIn>>} standIn
- * @param {{ binary?: string, environment?: Record<string, string> }} [options]
+ * @param {{ binary?: string, environment?: Record<string, string>, args?: string[] }} [options]
  */
-export async function startKivaro(standIn, { binary = program, environment = {} } = {}) {
+export async function startKivaro(standIn, { binary = program, environment = {}, args = [] } = {}) {
   const folder = await mkdtemp(`${tmpdir()}/kivaro-windows-`);
   await copyFile(binary, `${folder}/kivaro.exe`);
   await copyFile(standInLoader, `${folder}/WebView2Loader.dll`);
   const startedAt = standIn.records.length;
-  const child = spawn(`${projectFolder}cmake/windows/wine-run`, [`${folder}/kivaro.exe`], {
+  const child = spawn(`${projectFolder}cmake/windows/wine-run`, [`${folder}/kivaro.exe`, ...args], {
     stdio: ['ignore', 'ignore', 'pipe'],
     env: { ...process.env, ...environment, KIVARO_STAND_IN_PORT: String(standIn.port) },
   });
@@ -52,6 +53,8 @@ export async function startKivaro(standIn, { binary = program, environment = {} 
   return {
     connection,
     exited,
+    /** The copy's folder, where it runs from beside the stand-in. */
+    folder,
     /** The messages of this program's connection that pass `test`. */
     ours,
     /** Waits for a message of this program's connection. */

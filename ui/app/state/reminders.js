@@ -16,8 +16,7 @@ import { isRecord } from '../lib/fields.js';
  */
 
 /**
- * A host that reminds nobody (the Windows program before its reminders) declines the
- * command; the page goes on as before.
+ * A host that reminds nobody declines the command; the page goes on as before.
  * @param {HostCommands | undefined} commands
  * @param {Record<string, unknown>} args
  */

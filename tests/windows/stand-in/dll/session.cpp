@@ -176,7 +176,7 @@ int Session::expect_answer(std::function<void(const Json& answer)> answered) {
 
 void Session::route(const Json& message) {
   const std::string type = message.value("type", "");
-  if (type == "viewCreated" || type == "scriptAdded") {
+  if (type == "viewCreated" || type == "scriptAdded" || type == "scriptExecuted") {
     const auto found = awaited_.find(message.value("call", 0));
     if (found == awaited_.end()) {
       return;

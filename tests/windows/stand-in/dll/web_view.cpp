@@ -90,6 +90,29 @@ HRESULT WebView::AddScriptToExecuteOnDocumentCreated(
   return S_OK;
 }
 
+// In the current document, as the runtime runs it; the result is the script's value as
+// JSON, "null" for one that has none.
+HRESULT WebView::ExecuteScript(LPCWSTR script,
+                               ICoreWebView2ExecuteScriptCompletedHandler* handler) {
+  if (closed_) {
+    return closed_error;
+  }
+  if (script == nullptr) {
+    return E_INVALIDARG;
+  }
+  const int call = session_->expect_answer(
+      [self = ComPtr<WebView>(this), completed = ComPtr<ICoreWebView2ExecuteScriptCompletedHandler>(
+                                         handler)](const Json& answer) {
+        if (self->closed_ || !completed) {
+          return;
+        }
+        const std::wstring result = win32::wide(answer.value("result", "null"));
+        self->session_->run_handler([&] { completed->Invoke(S_OK, result.c_str()); });
+      });
+  session_->send({{"type", "executeScript"}, {"call", call}, {"source", win32::utf8(script)}});
+  return S_OK;
+}
+
 HRESULT WebView::PostWebMessageAsJson(LPCWSTR json) {
   if (closed_) {
     return closed_error;

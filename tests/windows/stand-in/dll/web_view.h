@@ -32,6 +32,8 @@ public:
   HRESULT STDMETHODCALLTYPE AddScriptToExecuteOnDocumentCreated(
       LPCWSTR script,
       ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler* handler) override;
+  HRESULT STDMETHODCALLTYPE
+  ExecuteScript(LPCWSTR script, ICoreWebView2ExecuteScriptCompletedHandler* handler) override;
   HRESULT STDMETHODCALLTYPE PostWebMessageAsJson(LPCWSTR json) override;
   HRESULT STDMETHODCALLTYPE PostWebMessageAsString(LPCWSTR text) override;
   HRESULT STDMETHODCALLTYPE
@@ -93,8 +95,6 @@ public:
                                   EventRegistrationToken*)
   KIVARO_STAND_IN_NOT_IMPLEMENTED(remove_ScriptDialogOpening, EventRegistrationToken)
   KIVARO_STAND_IN_NOT_IMPLEMENTED(RemoveScriptToExecuteOnDocumentCreated, LPCWSTR)
-  KIVARO_STAND_IN_NOT_IMPLEMENTED(ExecuteScript, LPCWSTR,
-                                  ICoreWebView2ExecuteScriptCompletedHandler*)
   KIVARO_STAND_IN_NOT_IMPLEMENTED(CapturePreview, COREWEBVIEW2_CAPTURE_PREVIEW_IMAGE_FORMAT,
                                   IStream*, ICoreWebView2CapturePreviewCompletedHandler*)
   KIVARO_STAND_IN_NOT_IMPLEMENTED(CallDevToolsProtocolMethod, LPCWSTR, LPCWSTR,
