@@ -181,19 +181,26 @@ describe('the Windows program updates itself', () => {
           }),
         );
         assert.equal(await helpOffer(page), `Kivaro ${next} is ready. Restart to update`);
+        // The installer runs after the window has gone, installs the next version over the
+        // installed one and starts it: the stand-in meets a second program, which may say
+        // hello before the first one's end has reached the test.
+        const helloes = () => standIn.records.filter((record) => record.message.type === 'hello').length;
+        const before = helloes();
         await page.click('#update');
         await page.click('.sheet button:text-is("Restart")');
         assert.deepEqual(await kivaro.exited, { status: 0, stderr: '' });
-
-        // The installer runs after the window has gone, installs the next version over the
-        // installed one and starts it: the stand-in meets a second program.
-        const helloes = () => standIn.records.filter((record) => record.message.type === 'hello').length;
-        const before = helloes();
         assert.ok(
           await waitFor(async () => (await registeredVersion()) === next, { timeoutMs: 60_000, intervalMs: 250 }),
         );
         assert.deepEqual(await readFile(`${programs}/kivaro.exe`), await readFile(testProgram));
-        assert.ok(await waitFor(() => helloes() > before, { timeoutMs: 90_000, intervalMs: 250 }));
+        assert.ok(
+          await waitFor(() => helloes() > before, { timeoutMs: 90_000, intervalMs: 250 }),
+          `no second program; the stand-in heard ${JSON.stringify(
+            standIn.records
+              .slice(-40)
+              .map(({ at, connection, message }) => [at, connection, message.type, message.what]),
+          )}`,
+        );
         assert.ok((await logLines()).includes(`update: the installer of version ${next} started`));
         assert.deepEqual(service.requested.slice(0, 3), [
           'manifest.json',

@@ -112,9 +112,13 @@ export async function startStandIn({ holdViewCreated = false } = {}) {
     }
 
     async function createView({ call, width, height, language }) {
+      // The browser starts while a view is held, so that a released view comes as soon as
+      // any other: a test that holds one times what follows the release.
+      const starting = browser();
+      starting.catch(() => {});
       if (held) await new Promise((resolve) => heldViews.push(resolve));
       try {
-        const opened = await openView(await browser(), { width, height, language }, { raise, send, note });
+        const opened = await openView(await starting, { width, height, language }, { raise, send, note });
         if (viewClosed) {
           await opened.close();
           return;
